@@ -103,8 +103,11 @@ RenderSystem& RenderSystem::Instance()
     return instance;
 }
 
-// The waiting flag changes only on the main thread, before the loader thread starts and
-// after its work ended: the thread that reads it here sees the value its own calls need.
+// The loader thread sets the waiting flag as its load begins, before it waits for the first
+// loading frame and runs any script, and clears it once its last script has run. So the flag
+// is set whenever a script of the loader thread can run, and a thread that reads it clear
+// here shares its sprites with no loader script. The guard keeps what it took when the flag
+// changes meanwhile.
 RenderSystem::SpriteAccess::SpriteAccess()
 {
     if (IsAlive() && Instance()._impl->waiting.load()) {

@@ -28,60 +28,72 @@ int HideSprite(lua_State*, EngineCore::Sprite& sprite)
 
 int SetSpritePosition(lua_State* L, EngineCore::Sprite& sprite)
 {
-    const SpriteAccess access;
     const float x = CheckFloat(L, 1);
     const float y = CheckFloat(L, 2);
+    const SpriteAccess access;
     sprite.SetPosition(x, y);
     return 0;
 }
 
 int PushSpritePosition(lua_State* L, const EngineCore::Sprite& sprite)
 {
-    const SpriteAccess access;
-    PushFloat(L, sprite.GetPositionX());
-    PushFloat(L, sprite.GetPositionY());
+    float x = 0.0f;
+    float y = 0.0f;
+    {
+        const SpriteAccess access;
+        x = sprite.GetPositionX();
+        y = sprite.GetPositionY();
+    }
+    PushFloat(L, x);
+    PushFloat(L, y);
     return 2;
 }
 
 int SetSpritePriority(lua_State* L, EngineCore::Sprite& sprite)
 {
+    const float value = CheckFloat(L, 1);
     const SpriteAccess access;
-    sprite.SetPriority(CheckFloat(L, 1));
+    sprite.SetPriority(value);
     return 0;
 }
 
 int SetSpriteRotation(lua_State* L, EngineCore::Sprite& sprite)
 {
+    const float value = DegreesToRadians(CheckFloat(L, 1));
     const SpriteAccess access;
-    sprite.SetRotation(DegreesToRadians(CheckFloat(L, 1)));
+    sprite.SetRotation(value);
     return 0;
 }
 
 int SetSpriteVerticalScale(lua_State* L, EngineCore::Sprite& sprite)
 {
+    const float value = CheckFloat(L, 1);
     const SpriteAccess access;
-    sprite.SetVerticalScale(CheckFloat(L, 1));
+    sprite.SetVerticalScale(value);
     return 0;
 }
 
 int SetSpriteHorizontalScale(lua_State* L, EngineCore::Sprite& sprite)
 {
+    const float value = CheckFloat(L, 1);
     const SpriteAccess access;
-    sprite.SetHorizontalScale(CheckFloat(L, 1));
+    sprite.SetHorizontalScale(value);
     return 0;
 }
 
 int SetSpriteFlipVertical(lua_State* L, EngineCore::Sprite& sprite)
 {
+    const bool value = CheckFlagExactlyOne(L, 1);
     const SpriteAccess access;
-    sprite.SetFlipVertical(CheckFlagExactlyOne(L, 1));
+    sprite.SetFlipVertical(value);
     return 0;
 }
 
 int SetSpriteFlipHorizontal(lua_State* L, EngineCore::Sprite& sprite)
 {
+    const bool value = CheckFlagExactlyOne(L, 1);
     const SpriteAccess access;
-    sprite.SetFlipHorizontal(CheckFlagExactlyOne(L, 1));
+    sprite.SetFlipHorizontal(value);
     return 0;
 }
 

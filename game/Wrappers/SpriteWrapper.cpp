@@ -297,12 +297,17 @@ void SpriteWrapper::ApplyTextureRect(float x, float y, float width, float height
 
 int SpriteWrapper::SetTextureRect(lua_State* L)
 {
-    const SpriteAccess access;
-    const EngineCore::Texture& texture = BaseTexture();
+    // A sprite without a texture fails before its arguments are read.
+    {
+        const SpriteAccess access;
+        BaseTexture();
+    }
     float x = CheckFloat(L, 1);
     float y = CheckFloat(L, 2);
     float width = CheckFloat(L, 3);
     float height = CheckFloat(L, 4);
+    const SpriteAccess access;
+    const EngineCore::Texture& texture = BaseTexture();
     const float textureWidth = static_cast<float>(texture.GetWidth());
     const float textureHeight = static_cast<float>(texture.GetHeight());
     // Only the far edges are pulled in; a negative origin moves to 0 keeping the size.
