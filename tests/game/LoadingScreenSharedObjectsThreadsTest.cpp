@@ -1,0 +1,272 @@
+// The loading screen (main thread) and the entering state (loader thread) reach the same
+// objects during one load: the game's pointer and its player, a distortion mesh bound by
+// one name, sprites moved by a group or an animation player while the other side sets them
+// or the loading frames draw them, a character of a text the loading screen lays out every
+// frame, and the display choices kept in the selected profile. A fault shows as a sanitizer
+// report, a crash, or a value read back after the load that neither side wrote.
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Renderer/DistortionMesh.h"
+#include "tests/game/LoadingScreenSharing.h"
+
+using namespace LoadingScreenSharing;
+
+namespace {
+
+// Reads in its draw what the back-end's mesh reads: its grid, which SetupMesh makes anew
+// and SetDisplacement writes into, with the sprite's own fields.
+class DrawnMesh : public EngineCore::DistortionMesh {
+public:
+    void Render() override
+    {
+        float sum = GetPositionX() + GetPositionY() + static_cast<float>(Sprite::GetColor());
+        for (float value : *grid)
+            sum += value;
+        const EngineCore::Texture* texture = GetTextureObject();
+        drawn += sum + (texture ? static_cast<float>(texture->GetWidth()) : 0.0f);
+    }
+    void SetupMesh(int columns, int rows) override
+    {
+        DistortionMesh::SetupMesh(columns, rows);
+        grid = std::make_unique<std::vector<float>>(static_cast<size_t>(GetNumColumns() * GetNumRows()) * 2, 0.0f);
+    }
+    uint32_t GetColor(int, int) const override { return Sprite::GetColor(); }
+    void SetColor(int, int, uint32_t) override {}
+    void SetTextureAspects(float, float) override {}
+    void SetDisplacement(int column, int row, float dx, float dy, ReferencePoint) override
+    {
+        const size_t at = static_cast<size_t>(row * GetNumColumns() + column) * 2;
+        if (column >= 0 && row >= 0 && at + 1 < grid->size()) {
+            (*grid)[at] = dx;
+            (*grid)[at + 1] = dy;
+        }
+    }
+    void GetDisplacement(int, int, ReferencePoint, float& dx, float& dy) override { dx = dy = 0.0f; }
+
+    std::unique_ptr<std::vector<float>> grid = std::make_unique<std::vector<float>>();
+    float drawn = 0.0f;
+};
+
+// Each group moves its member out and back in every round, by its own distance.
+const int kGroupMove[] = {0, 7000, 900000};
+
+// One side's calls, `i` its running count, `side` 1 for the loading screen and 2 for the
+// entering state. What each side set last is kept in its globals.
+std::string ObjectCalls(const std::string& side)
+{
+    return "  local gui = GUISystem()\n"
+           // The pointer: a sprite of this side's now and then, its animation set up anew.
+           "  if i % 5 == 0 then gui:SetCursor('Objects.Cursor.' .. " + side + ") end\n"
+           "  gui:CursorSetNumAnimatedFrames(2 + i % 3)\n"
+           "  gui:CursorSetStartAnimationFrame(i % 2)\n"
+           "  gui:CursorSetAnimationSpeed(1 + i % 2)\n"
+           "  gui:CursorPlay()\n"
+           "  if i % 3 == 0 then gui:CursorPause() end\n"
+           "  if i % 7 == 0 then gui:CursorStop() gui:CursorPlay() end\n"
+           // The mesh both bind by name, drawn by the loading frames.
+           "  LastColumns = 2 + (i + " + side + ") % 5 LastRows = 2 + i % 4\n"
+           "  Mesh:SetupMesh(LastColumns, LastRows)\n"
+           "  Mesh:SetDisplacement(1, 1, " + side + ", i % 50, 0)\n"
+           "  Mesh:SetTexture('Objects.Texture.' .. ((i + " + side + ") % 3 + 1))\n"
+           "  LastMeshGreen = i % 256 Mesh:SetColor(" + side + " * 100, LastMeshGreen, 0, 255)\n"
+           "  LastMeshX = " + side + " * 100000 + i Mesh:SetPosition(LastMeshX, " + side + ")\n"
+           "  Mesh:Show()\n"
+           // This side's group moves its member out and back; the other side's member is set
+           // directly (its y tells who set it).
+           "  Group:SetPosition(" + std::to_string(kGroupMove[std::stoi(side)]) + ", 0)\n"
+           "  Group:SetPosition(0, 0)\n"
+           "  LastMemberX = " + side + " * 100000 + i OtherMember:SetPosition(LastMemberX, " + side + ")\n"
+           // This side's player drives a drawn sprite and ends each round rewound.
+           "  Player:Play() Player:Update(0.01 * (i % 7)) Player:UpdateForce(0) Player:Stop()\n"
+           // The loading screen's caption: the entering state moves its second character.
+           "  if " + side + " == 2 then\n"
+           "    LastCharacterX = 100000 + i Character:SetPosition(LastCharacterX, 2)\n"
+           "  end\n"
+           // Display choices, kept in the selected profile and saved.
+           "  if i % 10 == 0 then\n"
+           "    LastSystemCursor = i % 40 == 0 and 1 or 0 gui:EnableSystemCursor(LastSystemCursor)\n"
+           "    LastWindowed = i % 20 == 0 and 1 or 0 LastStretch = i % 30 == 0 and 1 or 0\n"
+           "    gui:SetScreenSettings(32, 800, 600, LastWindowed, LastStretch)\n"
+           "  end\n";
+}
+
+// What both sides make before their rounds: the loading screen makes the drawn objects (filed
+// under it, so every loading frame draws them), each side binds them by name.
+std::string Bindings(const std::string& side, const std::string& other)
+{
+    return "Mesh = DistortionMesh() Mesh:SetName('Objects.Mesh') Mesh:SetupMesh(2, 2) Mesh:Show()\n"
+           "Group = SpriteGroup() Group:SetName('Objects.Group." + side + "')\n"
+           "Group:AddSprite('Objects.Member." + side + "')\n"
+           "OtherMember = Sprite() OtherMember:SetName('Objects.Member." + other + "')\n"
+           "Player = AnimationPlayer() Player:SetName('Objects.Player." + side + "')\n"
+           "Player:SetSprite('Objects.Animated." + side + "') Player:SetAnimation('Objects.Slide')\n";
+}
+
+class SharedObjectsStressTest : public SharedCallsStressTest {
+protected:
+    void SetUp() override
+    {
+        SharedCallsStressTest::SetUp();
+        EngineCore::ResourceFactory::Instance().RegisterResourceCreator(EngineCore::Resource::RT_DISTORTION_MESH,
+                                                                        [] { return std::make_shared<DrawnMesh>(); });
+    }
+
+    void TearDown() override
+    {
+        EngineCore::ResourceFactory::Instance().UnregisterResourceCreator(EngineCore::Resource::RT_DISTORTION_MESH);
+        SharedCallsStressTest::TearDown();
+    }
+
+    template <typename T>
+    std::shared_ptr<T> Find(const std::string& name, int type)
+    {
+        std::shared_ptr<EngineCore::Resource> resource;
+        EXPECT_TRUE(EngineCore::ResourceManager::Instance().GetResource(name, type, resource)) << name;
+        return std::dynamic_pointer_cast<T>(resource);
+    }
+
+    std::shared_ptr<EngineCore::Sprite> FindSprite(const std::string& name)
+    {
+        return Find<EngineCore::Sprite>(name, EngineCore::Resource::RT_SPRITE);
+    }
+};
+
+}  // namespace
+
+TEST_F(SharedObjectsStressTest, BothSidesOfALoadReachTheSameObjects)
+{
+    const int frames = Load(
+        LoadingScreen(
+            // Kept, so that the load's clean-up of unused resources leaves them.
+            "Calls = 0 Kept = {}\n"
+            "for k = 1, 2 do\n"
+            "  local c = Sprite() c:SetName('Objects.Cursor.' .. k) c:SetTexture('Objects.Texture.' .. k)\n"
+            "  local m = Sprite() m:SetName('Objects.Member.' .. k) m:SetPosition(0, 3 - k) m:Show()\n"
+            "  local a = Sprite() a:SetName('Objects.Animated.' .. k) a:SetPosition(50 * k, 60) a:Show()\n"
+            "  Kept[#Kept + 1] = c Kept[#Kept + 1] = m Kept[#Kept + 1] = a\n"
+            "end\n"
+            "local slide = Animation() slide:SetName('Objects.Slide')\n"
+            "slide:BeginKey(0) slide:AddTranslate(0, 0) slide:EndKey()\n"
+            "slide:BeginKey(1) slide:AddTranslate(100, 40) slide:EndKey()\n" +
+                Bindings("1", "2") +
+                "Caption = Text() Caption:SetFont('Shared') Caption:SetPosition(10, 20)\n"
+                "Caption:SetAsciiText('AB0') Caption:Show()\n"
+                "PropertySystem():SetValue('Objects.Caption', Caption:GetName())\n",
+            "  Caption:SetAsciiText('AB' .. (Frames % 10))\n"
+            "  for k = 1, 10 do\n"
+            "    Calls = Calls + 1 local i = Calls\n" +
+                ObjectCalls("1") +
+                "  end\n"
+                "  PropertySystem():SetValue('Objects.ScreenCalls', Calls)"),
+        Bindings("2", "1") +
+            "Character = Sprite() Character:SetName(PropertySystem():GetValue('Objects.Caption') .. '.character.1')\n"
+            "ScreenCallsBefore = PropertySystem():GetValue('Objects.ScreenCalls')\n"
+            // At least 500 rounds, and on until the loading screen has made 100 calls meanwhile;
+            // bounded all the same.
+            "for i = 1, 100000 do\n" +
+            ObjectCalls("2") +
+            "  if i >= 500 and PropertySystem():GetValue('Objects.ScreenCalls') >= ScreenCallsBefore + 100 then break end\n"
+            "end\n"
+            "ScreenCallsAfter = PropertySystem():GetValue('Objects.ScreenCalls')\n"
+            "Done = true\n");
+    ASSERT_GT(frames, 1);
+    lua_State* loaded = CurrentInterpreter();
+    lua_State* screen = System();
+    ASSERT_EQ(LuaGlobal(loaded, "Done"), "true");
+    EXPECT_GE(NumberOf(loaded, "ScreenCallsAfter"), NumberOf(loaded, "ScreenCallsBefore") + 100)
+        << "the loading screen made its calls while the entering state made its own";
+    lua_State* sides[] = {nullptr, screen, loaded};
+
+    // The pointer shows one of the sprites the two sides gave it, with a player of its own.
+    const std::shared_ptr<EngineCore::Resource> pointer = cursor->GetSprite();
+    ASSERT_NE(pointer, nullptr);
+    const std::string shown = pointer->GetName();
+    EXPECT_TRUE(shown == "Objects.Cursor.1" || shown == "Objects.Cursor.2") << shown;
+    ASSERT_NE(cursor->GetPlayer(), nullptr);
+
+    // The mesh: the grid of one side's last SetupMesh, at that side's last position.
+    const auto mesh = Find<DrawnMesh>("Objects.Mesh", EngineCore::Resource::RT_DISTORTION_MESH);
+    ASSERT_NE(mesh, nullptr);
+    const float meshSide = mesh->GetPositionY();
+    ASSERT_TRUE(meshSide == 1.0f || meshSide == 2.0f) << meshSide;
+    EXPECT_EQ(mesh->GetPositionX(), static_cast<float>(NumberOf(sides[static_cast<int>(meshSide)], "LastMeshX")));
+    bool gridOfASide = false;
+    for (int side : {1, 2})
+        gridOfASide = gridOfASide || (mesh->GetNumColumns() == NumberOf(sides[side], "LastColumns") &&
+                                      mesh->GetNumRows() == NumberOf(sides[side], "LastRows"));
+    EXPECT_TRUE(gridOfASide) << mesh->GetNumColumns() << " x " << mesh->GetNumRows();
+    EXPECT_EQ(mesh->grid->size(), static_cast<size_t>(mesh->GetNumColumns() * mesh->GetNumRows() * 2));
+    EXPECT_NE(mesh->GetTextureObject(), nullptr);
+
+    // Group members: the other side's last direct position, moved by the member's group only
+    // when that write fell between the group's move out and its move back.
+    for (int side : {1, 2}) {
+        SCOPED_TRACE("the member of the group of side " + std::to_string(side));
+        const auto member = FindSprite("Objects.Member." + std::to_string(side));
+        ASSERT_NE(member, nullptr);
+        const int other = 3 - side;
+        EXPECT_EQ(member->GetPositionY(), static_cast<float>(other)) << "only the other side set it directly";
+        const float last = static_cast<float>(NumberOf(sides[other], "LastMemberX"));
+        const float x = member->GetPositionX();
+        EXPECT_TRUE(x == last || x == last - static_cast<float>(kGroupMove[side])) << x << " after " << last;
+    }
+
+    // Animated sprites: each player's last call rewound its sprite to where it was bound.
+    for (int side : {1, 2}) {
+        const auto animated = FindSprite("Objects.Animated." + std::to_string(side));
+        ASSERT_NE(animated, nullptr);
+        EXPECT_EQ(animated->GetPositionX(), 50.0f * static_cast<float>(side)) << side;
+        EXPECT_EQ(animated->GetPositionY(), 60.0f) << side;
+    }
+
+    // The caption's second character: where the entering state put it last, or where the
+    // loading screen's last layout put it (the same place for every layout of the run).
+    const std::string caption = TextOf(screen, "Caption:GetName()");
+    const auto character = FindSprite(caption + ".character.1");
+    ASSERT_NE(character, nullptr);
+    const float characterX = character->GetPositionX();
+    const float characterY = character->GetPositionY();
+    ASSERT_TRUE(RunSystem("Caption:SetAsciiText('AB1')"));
+    if (characterY == 2.0f) {
+        EXPECT_EQ(characterX, static_cast<float>(NumberOf(loaded, "LastCharacterX")));
+    } else {
+        EXPECT_EQ(characterX, character->GetPositionX());
+        EXPECT_EQ(characterY, character->GetPositionY());
+    }
+
+    // Display choices: the engine, the profile and the saved file hold one side's last.
+    std::shared_ptr<GameCore::Profile> selected;
+    ASSERT_TRUE(GameCore::ProfileSystem::Instance().GetSelectedProfile(selected));
+    const bool systemCursor = EngineCore::GUISystem::Instance().IsEnabledSystemCursor();
+    EXPECT_EQ(selected->systemCursor, systemCursor);
+    EXPECT_TRUE(systemCursor == (NumberOf(screen, "LastSystemCursor") == 1) ||
+                systemCursor == (NumberOf(loaded, "LastSystemCursor") == 1));
+    bool screenOfASide = false;
+    for (int side : {1, 2})
+        screenOfASide = screenOfASide || (selected->windowed == (NumberOf(sides[side], "LastWindowed") == 1) &&
+                                          selected->stretch == (NumberOf(sides[side], "LastStretch") == 1));
+    EXPECT_TRUE(screenOfASide) << selected->windowed << selected->stretch;
+    const EngineCore::RenderSystem::ScreenSettings settings = EngineCore::RenderSystem::Instance().GetScreenSettings();
+    EXPECT_EQ(settings.windowed, selected->windowed);
+    EXPECT_EQ(settings.stretch, selected->stretch);
+    std::ifstream file(GameCore::ProfileSystem::Instance().GetProfileFilePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    GameCore::ProfilesFileContents contents;
+    ASSERT_EQ(GameCore::DecodeProfilesFile(bytes.data(), bytes.size(), contents), GameCore::ProfilesFileStatus::Ok);
+    bool sawSelected = false;
+    for (const auto& record : contents.profiles) {
+        if (record->id != selected->id)
+            continue;
+        sawSelected = true;
+        EXPECT_EQ(record->systemCursor, selected->systemCursor);
+        EXPECT_EQ(record->windowed, selected->windowed);
+        EXPECT_EQ(record->stretch, selected->stretch);
+    }
+    EXPECT_TRUE(sawSelected);
+}
