@@ -3,7 +3,10 @@
 # make the same engine-wide script calls many times at once: volumes with a music fade
 # running, a property both set and one each of their own, profile saves, sprites bound
 # by the same names (position, priority, show, texture, full texture rectangle) that the
-# loading frames draw, and music changes. Meant for a ThreadSanitizer build:
+# loading frames draw, and music changes; and the objects both reach: the pointer and its
+# animation, a distortion mesh bound by one name, a sprite group's member that the other
+# side sets, an animation player's sprite, a character of a text the loading screen lays
+# out every frame, and the display choices. Meant for a ThreadSanitizer build:
 #
 #   cmake -S . -B build-tsan -G Ninja -DRUNTIME_SANITIZE_THREADS=ON -DRUNTIME_BENCH=OFF \
 #       -DCMAKE_BUILD_TYPE=Debug && cmake --build build-tsan --target Keldry
@@ -18,6 +21,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp -r "$here/Base" "$work/Base"
+# The demo's font (staged by the build beside the program) for the loading screen's text.
+cp -r "$(dirname "$keldry")/../demo/Game/Base/Fonts" "$work/Base/Fonts"
 # Three textures of different sizes and three short tones, made here.
 python3 - "$work/Base/Loading" <<'PY'
 import math, struct, sys, wave, zlib
