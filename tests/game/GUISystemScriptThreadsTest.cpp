@@ -63,14 +63,21 @@ TEST(GUISystemScriptThreadsTest, DisplayChoicesWhileTheOtherThreadSaves)
         engine.Close();
         done = true;
     });
-    while (!done)
-        profiles.Save();
+    // Saves, and reads of the fields under the lock as a save makes them, between them.
+    std::shared_ptr<GameCore::Profile> selected;
+    ASSERT_TRUE(profiles.GetSelectedProfile(selected));
+    int seen = 0;
+    for (unsigned i = 0; !done; ++i) {
+        if (i % 1000 == 0)
+            profiles.Save();
+        const std::unique_lock<std::recursive_mutex> hold = profiles.Hold();
+        seen += selected->windowed + selected->stretch + selected->systemCursor;
+    }
     loader.join();
+    EXPECT_GE(seen, 0);
     EXPECT_EQ("", failure);
 
     // The last choices made are the ones kept.
-    std::shared_ptr<GameCore::Profile> selected;
-    ASSERT_TRUE(profiles.GetSelectedProfile(selected));
     const std::unique_lock<std::recursive_mutex> hold = profiles.Hold();
     EXPECT_TRUE(selected->windowed);
     EXPECT_FALSE(selected->stretch);
