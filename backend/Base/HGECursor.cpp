@@ -31,7 +31,8 @@ void HGECursor::SetSprite(const std::shared_ptr<EngineCore::Resource>& sprite)
 
 // The GUI layer keeps only a weak link to the sprite and asks it for its helper at
 // every draw: a sprite released or re-initialised since is never drawn from a freed
-// helper, and a dropped sprite is not kept alive by the layer.
+// helper, and a dropped sprite is not kept alive by the layer. The answer shares the
+// sprite, so one dropped on another thread meanwhile outlives the draw.
 void HGECursor::Show()
 {
     const std::shared_ptr<HGESprite> sprite = std::dynamic_pointer_cast<HGESprite>(GetSprite());
@@ -39,9 +40,11 @@ void HGECursor::Show()
         EngineCore::ThrowEngineError(kSource, 38, "Cursor is not initialized.");
     Cursor::Show();
     const std::weak_ptr<HGESprite> weak = sprite;
-    HGEGUISystem::Instance()->SetCursor([weak]() -> hgeSprite* {
+    HGEGUISystem::Instance()->SetCursor([weak]() -> std::shared_ptr<hgeSprite> {
         const std::shared_ptr<HGESprite> held = weak.lock();
-        return held ? held->GetData() : nullptr;
+        if (!held || !held->GetData())
+            return nullptr;
+        return std::shared_ptr<hgeSprite>(held, held->GetData());
     });
 }
 

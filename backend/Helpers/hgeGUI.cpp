@@ -9,9 +9,17 @@ hgeGUI::hgeGUI() = default;
 
 hgeGUI::~hgeGUI() = default;
 
-void hgeGUI::SetCursor(const std::function<hgeSprite*()>& cursor)
+void hgeGUI::SetCursor(const CursorFunction& cursor)
 {
-    _cursor = cursor;
+    std::shared_ptr<const CursorFunction> replaced = cursor ? std::make_shared<const CursorFunction>(cursor) : nullptr;
+    std::lock_guard<std::mutex> lock(_cursorLock);
+    _cursor.swap(replaced);
+}
+
+bool hgeGUI::HasCursor() const
+{
+    std::lock_guard<std::mutex> lock(_cursorLock);
+    return static_cast<bool>(_cursor);
 }
 
 int hgeGUI::Update(float)
@@ -31,11 +39,16 @@ int hgeGUI::Update(float)
 void hgeGUI::Render()
 {
     HGE* hge = HGESystemObject::Instance().GetObjectW();
-    if (!hge || !_cursor || !hge->Input_IsMouseOver())
+    if (!hge)
         return;
-    // A copy: answering may run nothing, but the function is replaceable at any time.
-    const std::function<hgeSprite*()> cursor = _cursor;
-    hgeSprite* sprite = cursor();
+    std::shared_ptr<const CursorFunction> cursor;
+    {
+        std::lock_guard<std::mutex> lock(_cursorLock);
+        cursor = _cursor;
+    }
+    if (!cursor || !hge->Input_IsMouseOver())
+        return;
+    const std::shared_ptr<hgeSprite> sprite = (*cursor)();
     if (!sprite)
         return;
     sprite->Render(_mouseX / hge->Gfx_GetHorizontalScale() + hge->Gfx_GetHorizontalOffset(),

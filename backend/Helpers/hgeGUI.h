@@ -4,6 +4,8 @@
 // engine's GUI system does the dispatch.
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace MobrixCore {
 
@@ -16,11 +18,14 @@ public:
     hgeGUI(const hgeGUI&) = delete;
     hgeGUI& operator=(const hgeGUI&) = delete;
 
-    // The sprite to draw as the cursor, asked for at every draw: a helper sprite
-    // freed since (its resource released or re-initialised) is never drawn. An
-    // empty function, or one that answers null, draws no cursor.
-    void SetCursor(const std::function<hgeSprite*()>& cursor);
-    bool HasCursor() const { return static_cast<bool>(_cursor); }
+    // The sprite to draw as the cursor, asked for at every draw and kept alive by the
+    // answer while it is drawn: a helper sprite freed since (its resource released or
+    // re-initialised) is never drawn. An empty function, or one that answers null,
+    // draws no cursor. Any thread may set it (a script of a loading state shows or
+    // hides the cursor) while the main thread draws.
+    using CursorFunction = std::function<std::shared_ptr<hgeSprite>()>;
+    void SetCursor(const CursorFunction& cursor);
+    bool HasCursor() const;
 
     // Reads the pointer and the buttons of this frame; 0: no control acted.
     int Update(float dt);
@@ -32,7 +37,10 @@ public:
     float GetMouseY() const { return _mouseY; }
 
 private:
-    std::function<hgeSprite*()> _cursor;
+    // Guards `_cursor` alone; nothing is called under it. Shared, so a draw takes the
+    // current function without copying it and keeps it while it runs.
+    mutable std::mutex _cursorLock;
+    std::shared_ptr<const CursorFunction> _cursor;
     float _mouseX = 0;
     float _mouseY = 0;
     int _wheel = 0;

@@ -13,6 +13,11 @@ class GUISystem;
 // of frames of the sprite's texture. The GUI system shows, hides and updates it.
 // Every new sprite starts a fresh, stopped player: the animation is set up again
 // after a sprite change.
+//
+// Threads: during a load the main thread's loading frame and the loader thread's
+// scripts both reach the cursor. Each call holds RenderSystem::SpriteAccess and
+// takes no resource-manager lock under it; the GUI system takes the guard before
+// its own lock around the calls it makes (render, then GUI).
 class Cursor : public Resource {
 public:
     Cursor();
@@ -23,7 +28,8 @@ public:
 
     // A sprite also gets a new player; an empty pointer keeps the old one.
     virtual void SetSprite(const std::shared_ptr<Resource>& sprite);
-    const std::shared_ptr<Resource>& GetSprite() const;
+    // A copy: the other thread may replace the sprite meanwhile.
+    std::shared_ptr<Resource> GetSprite() const;
     bool IsVisible() const;
 
     // Advances the animation of a shown, playing cursor.

@@ -359,9 +359,10 @@ void GUISystem::Reset()
 void GUISystem::Release()
 {
     Reset();
+    std::shared_ptr<Resource> dropped;
     MutexLocker locker(_impl->lock);
     _impl->cursor = nullptr;
-    _impl->cursorResource.reset();
+    _impl->cursorResource.swap(dropped);
 }
 
 void GUISystem::Update(float dt)
@@ -420,8 +421,9 @@ void GUISystem::SetRendererFunction(const std::function<void()>& renderer)
 
 void GUISystem::SetCursorResource(const std::shared_ptr<Resource>& cursor)
 {
+    std::shared_ptr<Resource> replaced = cursor;
     MutexLocker locker(_impl->lock);
-    _impl->cursorResource = cursor;
+    _impl->cursorResource.swap(replaced);
     _impl->cursor = dynamic_cast<Cursor*>(cursor.get());
 }
 
@@ -433,6 +435,7 @@ std::shared_ptr<Resource> GUISystem::GetCursorResource() const
 
 void GUISystem::ShowCursor()
 {
+    RenderSystem::SpriteAccess access;
     MutexLocker locker(_impl->lock);
     if (!_impl->systemCursor && _impl->cursor != nullptr)
         _impl->cursor->Show();
@@ -440,6 +443,7 @@ void GUISystem::ShowCursor()
 
 void GUISystem::HideCursor(bool force)
 {
+    RenderSystem::SpriteAccess access;
     MutexLocker locker(_impl->lock);
     if ((_impl->systemCursor || force) && _impl->cursor != nullptr)
         _impl->cursor->Hide();
@@ -447,6 +451,7 @@ void GUISystem::HideCursor(bool force)
 
 bool GUISystem::IsCursorVisible() const
 {
+    RenderSystem::SpriteAccess access;
     MutexLocker locker(_impl->lock);
     return _impl->cursor != nullptr && _impl->cursor->IsVisible();
 }
@@ -455,6 +460,7 @@ void GUISystem::EnableSystemCursor(bool enable)
 {
     _impl->systemCursor = enable;
     {
+        RenderSystem::SpriteAccess access;
         MutexLocker locker(_impl->lock);
         if (_impl->cursor != nullptr) {
             if (enable)

@@ -21,6 +21,9 @@ class Resource;
 // controls it talks to and never walks the control list after an action ran.
 // Lock order: render system, then this lock; it is recursive because the
 // back-end's first cursor Show installs the updater and renderer from under it.
+// The cursor calls take RenderSystem::SpriteAccess before this lock: the loading
+// frame draws the cursor under the render lock while the loader thread's scripts
+// show, hide and switch it.
 //
 // Threads: while a state loads, the loader thread's scripts make and drop controls
 // of the state being entered while the main thread dispatches input and runs the

@@ -82,8 +82,9 @@ void GameState::Impl::ShowWaitingCursor()
     const std::shared_ptr<EngineCore::Cursor> cursor = CurrentCursor();
     if (!cursor)
         return;
-    if (cursor->GetSprite() != timerCursor)
-        savedCursor = cursor->GetSprite();
+    const std::shared_ptr<EngineCore::Resource> current = cursor->GetSprite();
+    if (current != timerCursor)
+        savedCursor = current;
     cursor->SetSprite(timerCursor);
 
     EngineCore::GUISystem& gui = EngineCore::GUISystem::Instance();

@@ -366,6 +366,17 @@ bool ProfileSystem::GetSelectedProfile(std::shared_ptr<Profile>& out) const
     return true;
 }
 
+bool ProfileSystem::ChangeSelectedProfile(const std::function<void(Profile&)>& change)
+{
+    Lock lock(_impl->mutex);
+    std::shared_ptr<Profile> selected;
+    if (!GetSelectedProfile(selected) || !selected)
+        return false;
+    change(*selected);
+    Save();
+    return true;
+}
+
 bool ProfileSystem::GetProfileById(int id, std::shared_ptr<Profile>& out) const
 {
     Lock lock(_impl->mutex);

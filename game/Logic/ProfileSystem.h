@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,10 @@ public:
     // The profile system's lock, for callers that read or change a profile's fields: a
     // save on another thread reads them all. Recursive; a holder may save.
     std::unique_lock<std::recursive_mutex> Hold() const;
+
+    // Under the lock: `change` writes the selected profile's fields, then the file is
+    // saved. False, with nothing changed or saved, when there is no profile.
+    bool ChangeSelectedProfile(const std::function<void(Profile&)>& change);
 
     // Reads the file; with none, creates, selects, saves and applies a fresh profile.
     void Load();

@@ -22,7 +22,8 @@ const char* const kNoProfile = "Selected profile is not found.";
 
 using ScreenSettings = EngineCore::RenderSystem::ScreenSettings;
 
-// The selected profile keeps the choices, and the profiles file is saved at once.
+// The selected profile keeps the choices, and the profiles file is saved at once, under
+// the profile lock: a save on another thread reads the fields.
 GUISystemWrapper::ProfileChoices DefaultChoices()
 {
     GUISystemWrapper::ProfileChoices choices;
@@ -31,23 +32,14 @@ GUISystemWrapper::ProfileChoices DefaultChoices()
         return ProfileSystem::Instance().GetSelectedProfile(selected) && selected;
     };
     choices.storeScreen = [](bool windowed, bool stretch) {
-        ProfileSystem& profiles = ProfileSystem::Instance();
-        std::shared_ptr<Profile> selected;
-        if (!profiles.GetSelectedProfile(selected) || !selected)
-            return false;
-        selected->windowed = windowed;
-        selected->stretch = stretch;
-        profiles.Save();
-        return true;
+        return ProfileSystem::Instance().ChangeSelectedProfile([windowed, stretch](Profile& selected) {
+            selected.windowed = windowed;
+            selected.stretch = stretch;
+        });
     };
     choices.storeSystemCursor = [](bool systemCursor) {
-        ProfileSystem& profiles = ProfileSystem::Instance();
-        std::shared_ptr<Profile> selected;
-        if (!profiles.GetSelectedProfile(selected) || !selected)
-            return false;
-        selected->systemCursor = systemCursor;
-        profiles.Save();
-        return true;
+        return ProfileSystem::Instance().ChangeSelectedProfile(
+            [systemCursor](Profile& selected) { selected.systemCursor = systemCursor; });
     };
     return choices;
 }

@@ -88,14 +88,13 @@ void SetVolumeAndStoreInProfile(bool music, float volume)
         EngineCore::MusicSystem::Instance().SetVolume(volume);
     else
         EngineCore::SoundSystem::Instance().SetVolume(volume);
-    std::shared_ptr<Profile> selected;
-    if (!profiles.GetSelectedProfile(selected) || !selected)
+    if (!profiles.ChangeSelectedProfile([music, volume](Profile& selected) {
+            if (music)
+                selected.musicVolume = volume;
+            else
+                selected.soundVolume = volume;
+        }))
         EngineCore::ThrowEngineError(kSource, 481, "Selected profile is not found.");
-    if (music)
-        selected->musicVolume = volume;
-    else
-        selected->soundVolume = volume;
-    profiles.Save();
 }
 
 // The window's title at the first SetWindowText of a run.

@@ -134,3 +134,19 @@ TEST_F(CursorTest, PlaysOnlyWhileShown)
     cursor.SetSprite(nullptr);
     EXPECT_EQ(player, cursor.GetPlayer());
 }
+
+// What the cursor hands out is the caller's own: a sprite change (the loading frame makes
+// one every frame) leaves a sprite or player taken before it as it was.
+TEST_F(CursorTest, WhatWasHandedOutOutlivesASpriteChange)
+{
+    ShownCursor cursor;
+    cursor.SetSprite(sprite);
+    const std::shared_ptr<Resource>& taken = cursor.GetSprite();
+    const std::shared_ptr<AnimationPlayer> player = cursor.GetPlayer();
+    auto other = std::make_shared<FakeAnimatedSprite>();
+    cursor.SetSprite(other);
+    EXPECT_EQ(sprite, taken);
+    EXPECT_EQ(other, cursor.GetSprite());
+    ASSERT_NE(player, cursor.GetPlayer());
+    EXPECT_EQ(sprite, player->GetSprite());
+}
