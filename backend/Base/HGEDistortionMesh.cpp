@@ -4,6 +4,7 @@
 #include "backend/Base/ResourceLog.h"
 #include "backend/Base/HGETexture.h"
 #include "backend/Helpers/hgeDistortionMesh.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/System/EngineError.h"
 
 namespace MobrixCore {
@@ -11,6 +12,10 @@ namespace MobrixCore {
 namespace {
 
 const char* const kSource = "Base\\HGEDistortionMesh.cpp";
+
+// The grid and the texture are read by the loading frame's draw while a script of either
+// side of a load changes them: every read or change of them holds this.
+using SpriteAccess = EngineCore::RenderSystem::SpriteAccess;
 
 int HelperReference(EngineCore::DistortionMesh::ReferencePoint reference)
 {
@@ -21,13 +26,11 @@ int HelperReference(EngineCore::DistortionMesh::ReferencePoint reference)
 
 }  // namespace
 
-HGEDistortionMesh::HGEDistortionMesh() : _texture(nullptr), _helper(nullptr) {}
+HGEDistortionMesh::HGEDistortionMesh() : _texture(nullptr) {}
 
 HGEDistortionMesh::~HGEDistortionMesh()
 {
     FreeHelper(true);
-    delete _helper;
-    _helper = nullptr;
 }
 
 std::shared_ptr<EngineCore::Resource> HGEDistortionMesh::Create()
@@ -61,12 +64,18 @@ void HGEDistortionMesh::Release()
 
 void HGEDistortionMesh::FreeHelper(bool inDestructor)
 {
-    if (!_texture && !_helper)
-        return;
-    EngineCore::Sprite::Release();
-    delete _helper;
-    _helper = nullptr;
-    _texture = nullptr;
+    // Grid and texture are freed once the access has ended.
+    std::unique_ptr<hgeDistortionMesh> helper;
+    std::shared_ptr<EngineCore::Resource> texture;
+    {
+        const SpriteAccess access;
+        if (!_texture && !_helper)
+            return;
+        texture = GetTexture();
+        EngineCore::Sprite::Release();
+        helper.swap(_helper);
+        _texture = nullptr;
+    }
     LogResource("Sprite_Free (%s)...ok", NameForFreeLog(*this, kSource, 75, inDestructor));
 }
 
@@ -74,22 +83,26 @@ void HGEDistortionMesh::SetupMesh(int columns, int rows)
 {
     if (columns < 2 || rows < 2)
         EngineCore::ThrowEngineError(kSource, 84, "Distortion mesh: minimum 2 rows and 2 columns.");
-    std::shared_ptr<EngineCore::Resource> texture;
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-    if (_helper) {
-        texture = GetTexture();
-        GetTextureRect(x, y, width, height);
-    }
     // The grid the node checks go by changes only once a grid of that size exists: a grid
-    // too large to make leaves both as they were.
-    hgeDistortionMesh* helper = new hgeDistortionMesh(columns, rows);
-    EngineCore::DistortionMesh::SetupMesh(columns, rows);
-    delete _helper;
-    _helper = helper;
-    _texture = nullptr;
-    if (texture) {
-        SetTexture(texture);
-        SetTextureRect(x, y, width, height);
+    // too large to make leaves both as they were. The new grid is made before the access
+    // is taken; the grid it replaces is freed once the access has ended, when no draw can
+    // be reading it.
+    std::unique_ptr<hgeDistortionMesh> grid(new hgeDistortionMesh(columns, rows));
+    {
+        const SpriteAccess access;
+        std::shared_ptr<EngineCore::Resource> texture;
+        float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+        if (_helper) {
+            texture = GetTexture();
+            GetTextureRect(x, y, width, height);
+        }
+        EngineCore::DistortionMesh::SetupMesh(columns, rows);
+        _helper.swap(grid);
+        _texture = nullptr;
+        if (texture) {
+            SetTexture(texture);
+            SetTextureRect(x, y, width, height);
+        }
     }
 }
 
@@ -98,8 +111,15 @@ bool HGEDistortionMesh::SetTexture(const std::shared_ptr<EngineCore::Resource>& 
     // A refused resource must not displace the texture still drawn: the base owns it.
     // Before Init there is no grid to give a texture to.
     auto* hgeTexture = dynamic_cast<HGETexture*>(texture.get());
-    if (!hgeTexture || !_helper)
+    if (!hgeTexture)
         return false;
+    // The texture drawn until now is let go of after the access ends (locals end in
+    // the reverse order of their declarations).
+    std::shared_ptr<EngineCore::Resource> shown;
+    const SpriteAccess access;
+    if (!_helper)
+        return false;
+    shown = GetTexture();
     if (!EngineCore::Sprite::SetTexture(texture))
         return false;
     _texture = hgeTexture;
@@ -109,6 +129,7 @@ bool HGEDistortionMesh::SetTexture(const std::shared_ptr<EngineCore::Resource>& 
 
 void HGEDistortionMesh::SetTextureRect(float x, float y, float width, float height)
 {
+    const SpriteAccess access;
     EngineCore::DistortionMesh::SetTextureRect(x, y, width, height);
     RequireValid(119);
     _helper->SetTextureRect(x, y, width, height);
@@ -116,6 +137,7 @@ void HGEDistortionMesh::SetTextureRect(float x, float y, float width, float heig
 
 void HGEDistortionMesh::SetBlendMode(BlendMode mode)
 {
+    const SpriteAccess access;
     RequireValid(126);
     EngineCore::DistortionMesh::SetBlendMode(mode);
     _helper->SetBlendMode(static_cast<int>(mode));
@@ -123,23 +145,27 @@ void HGEDistortionMesh::SetBlendMode(BlendMode mode)
 
 uint32_t HGEDistortionMesh::GetColor(int column, int row) const
 {
+    const SpriteAccess access;
     RequireNode(column, row, 133);
     return 0xFFFFFFFFu;
 }
 
 void HGEDistortionMesh::SetColor(int column, int row, uint32_t)
 {
+    const SpriteAccess access;
     RequireNode(column, row, 139);
 }
 
 void HGEDistortionMesh::SetTextureAspects(float horizontal, float vertical)
 {
+    const SpriteAccess access;
     RequireValid(144);
     _helper->SetTextureAspects(horizontal, vertical);
 }
 
 void HGEDistortionMesh::SetDisplacement(int column, int row, float dx, float dy, ReferencePoint reference)
 {
+    const SpriteAccess access;
     RequireValid(150);
     RequireNode(column, row, 151);
     _helper->SetDisplacement(column, row, dx, dy, HelperReference(reference));
@@ -147,6 +173,7 @@ void HGEDistortionMesh::SetDisplacement(int column, int row, float dx, float dy,
 
 void HGEDistortionMesh::GetDisplacement(int column, int row, ReferencePoint reference, float& dx, float& dy)
 {
+    const SpriteAccess access;
     RequireValid(157);
     RequireNode(column, row, 158);
     _helper->GetDisplacement(column, row, HelperReference(reference), dx, dy);

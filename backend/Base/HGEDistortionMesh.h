@@ -1,7 +1,9 @@
 #pragma once
 // The engine's distortion mesh drawn over HGE through a helper grid (hgeDistortionMesh).
 // Only the grid's nodes, texture, rectangle, aspects and blend mode reach the drawing;
-// the sprite's colour, hot spot, scales, rotation and flips do not.
+// the sprite's colour, hot spot, scales, rotation and flips do not. Every call that reads
+// or changes the grid or the texture, Render aside (its caller holds the render lock
+// during a load), holds RenderSystem::SpriteAccess.
 
 #include <memory>
 
@@ -19,7 +21,7 @@ public:
     ~HGEDistortionMesh() override;
 
     bool IsValid() const override { return _helper != nullptr; }
-    hgeDistortionMesh* GetData() const { return _helper; }
+    hgeDistortionMesh* GetData() const { return _helper.get(); }
 
     void Render() override;
     // Refuses anything but a texture, and everything before Init. Texture coordinates
@@ -54,7 +56,7 @@ private:
     void FreeHelper(bool inDestructor);
 
     HGETexture* _texture;  // the texture SetTexture last accepted; the base owns it
-    hgeDistortionMesh* _helper;
+    std::unique_ptr<hgeDistortionMesh> _helper;
 };
 
 }  // namespace MobrixCore

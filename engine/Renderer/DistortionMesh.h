@@ -8,6 +8,9 @@ namespace EngineCore {
 
 // A sprite drawn as a grid of columns × rows whose nodes can be coloured and
 // displaced. The engine keeps the grid size; the back-end builds and draws the mesh.
+// The back-end's grid and texture calls hold RenderSystem::SpriteAccess themselves:
+// during a load the loading frame may be drawing the grid, and a grid or texture they
+// replace is freed only after the access ends.
 class DistortionMesh : public Sprite {
 public:
     // What a displacement is measured from: 0 the node's rest position, 1 the

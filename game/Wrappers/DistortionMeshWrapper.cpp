@@ -3,16 +3,23 @@
 #include <lua.hpp>
 
 #include "engine/Renderer/DistortionMesh.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Resources/Resource.h"
 #include "engine/Resources/ResourceManager.h"
 #include "engine/System/EngineError.h"
 #include "game/Wrappers/ScriptArguments.h"
+#include "game/Wrappers/SpriteScriptMethods.h"
 
 namespace GameCore {
 
 namespace {
 
 const char* const kSource = "Wrappers\\DistortionMeshWrapper.cpp";
+
+// The mesh's sprite attributes are read and set under this, arguments read before it; the
+// grid and texture calls take it in the mesh itself, which frees a grid or texture it
+// replaces only once the access has ended.
+using SpriteAccess = EngineCore::RenderSystem::SpriteAccess;
 
 }  // namespace
 
@@ -68,30 +75,27 @@ int DistortionMeshWrapper::SetName(lua_State* L)
     _mesh.Hold(resource);
     if (!_mesh)
         EngineCore::ThrowEngineErrorF(kSource, 77, "Resource (%s) creating error.", name.c_str());
+    const SpriteAccess access;
     _mesh->SetVisible(false);
     return 0;
 }
 
-int DistortionMeshWrapper::Show(lua_State*)
+int DistortionMeshWrapper::Show(lua_State* L)
 {
-    EngineCore::DistortionMesh& mesh = Mesh();
-    if (!mesh.IsVisible())
-        mesh.SetVisible(true);
-    return 0;
+    return ShowSprite(L, Mesh());
 }
 
-int DistortionMeshWrapper::Hide(lua_State*)
+int DistortionMeshWrapper::Hide(lua_State* L)
 {
-    EngineCore::DistortionMesh& mesh = Mesh();
-    if (mesh.IsVisible())
-        mesh.SetVisible(false);
-    return 0;
+    return HideSprite(L, Mesh());
 }
 
 int DistortionMeshWrapper::SetColor(lua_State* L)
 {
     EngineCore::DistortionMesh& mesh = Mesh();
-    mesh.SetColor(CheckColor(L, 1));
+    const uint32_t color = CheckColor(L, 1);
+    const SpriteAccess access;
+    mesh.SetColor(color);
     return 0;
 }
 
@@ -100,6 +104,7 @@ int DistortionMeshWrapper::SetPosition(lua_State* L)
     EngineCore::DistortionMesh& mesh = Mesh();
     const float x = CheckFloat(L, 1);
     const float y = CheckFloat(L, 2);
+    const SpriteAccess access;
     mesh.SetPosition(x, y);
     return 0;
 }
@@ -128,7 +133,9 @@ int DistortionMeshWrapper::SetTextureRect(lua_State* L)
 
 int DistortionMeshWrapper::IsVisible(lua_State* L)
 {
-    PushTruth(L, Mesh().IsVisible());
+    const EngineCore::DistortionMesh& mesh = Mesh();
+    const SpriteAccess access;
+    PushTruth(L, mesh.IsVisible());
     return 1;
 }
 
@@ -149,7 +156,9 @@ int DistortionMeshWrapper::SetTexture(lua_State* L)
 int DistortionMeshWrapper::SetPriority(lua_State* L)
 {
     EngineCore::DistortionMesh& mesh = Mesh();
-    mesh.SetPriority(CheckFloat(L, 1));
+    const float priority = CheckFloat(L, 1);
+    const SpriteAccess access;
+    mesh.SetPriority(priority);
     return 0;
 }
 
@@ -161,16 +170,15 @@ int DistortionMeshWrapper::GetTexture(lua_State* L)
 
 int DistortionMeshWrapper::GetPriority(lua_State* L)
 {
-    PushFloat(L, Mesh().GetPriority());
+    const EngineCore::DistortionMesh& mesh = Mesh();
+    const SpriteAccess access;
+    PushFloat(L, mesh.GetPriority());
     return 1;
 }
 
 int DistortionMeshWrapper::GetPosition(lua_State* L)
 {
-    const EngineCore::DistortionMesh& mesh = Mesh();
-    PushFloat(L, mesh.GetPositionX());
-    PushFloat(L, mesh.GetPositionY());
-    return 2;
+    return PushSpritePosition(L, Mesh());
 }
 
 int DistortionMeshWrapper::GetTextureRect(lua_State* L)

@@ -17,7 +17,8 @@ namespace GameCore {
 
 // Script class "DistortionMesh": drives one distortion mesh, attached by name, and
 // remembers the texture name and texture rectangle set through it. The mesh is shared
-// with the resource manager and with every other object that attached the same name.
+// with the resource manager and with every other object that attached the same name,
+// on both sides of a load (see RenderSystem::SpriteAccess).
 class DistortionMeshWrapper {
 public:
     static const char className[];
