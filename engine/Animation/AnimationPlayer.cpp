@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Animation/Animation.h"
 #include "engine/Math/MathSystem.h"
 #include "engine/Renderer/DistortionMesh.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Sprite.h"
 #include "engine/Renderer/Texture.h"
 
@@ -75,7 +77,9 @@ void AnimationPlayer::SetSprite(const std::shared_ptr<Resource>& sprite)
         _position = _animation->GetFrameTime(0);
         Update(kForcedStep, true);
     }
-    _sprite = next;
+    // The sprite bound before goes with `next`, after the guard.
+    const RenderSystem::SpriteAccess access;
+    std::swap(_sprite, next);
     if (!_sprite)
         return;
     _baseVerticalScale = _sprite->GetVerticalScale();
@@ -210,10 +214,13 @@ void AnimationPlayer::Apply()
     AnimationKey::KeyValue sample;
     // A miss leaves the zero sample, which puts the sprite at its base values.
     _animation->Sample(_position, _type == AT_LOOP, sample);
+    const float angle = AngleAboutZ(sample.rotation);
 
+    // The whole frame lands at once: the loading frame never draws it half applied.
+    const RenderSystem::SpriteAccess access;
     _sprite->SetVerticalScale(_baseVerticalScale + sample.scale.y);
     _sprite->SetHorizontalScale(_baseHorizontalScale + sample.scale.x);
-    _sprite->SetRotation(_baseRotation - AngleAboutZ(sample.rotation));
+    _sprite->SetRotation(_baseRotation - angle);
     _sprite->SetPosition(_basePositionX + sample.translation.x + _offsetX,
                          _basePositionY + sample.translation.y + _offsetY);
     if (sample.translation.z != 0.0f)

@@ -14,6 +14,10 @@ class Sprite;
 // Plays one animation on one sprite. Each update samples the animation at the
 // playback position and writes the result onto the sprite as offsets from the
 // values the sprite had when it was bound, then advances the position.
+//
+// The sprite may be one the loading frame draws while another thread's script sets
+// it: the player reads and writes it only under RenderSystem::SpriteAccess, and
+// never holds that while the end callback runs.
 class AnimationPlayer : public std::enable_shared_from_this<AnimationPlayer> {
 public:
     // 1 loops; every other value plays once.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/SpriteGroupManager.h"
 
 namespace EngineCore {
@@ -34,8 +35,11 @@ template <typename Step>
 void SpriteGroup::ForEachMember(Step step)
 {
     // Shares held by the snapshot keep members alive through the pass; a member
-    // that a setter removed from the group is skipped.
-    const std::vector<std::shared_ptr<Resource>> snapshot(_sprites.begin(), _sprites.end());
+    // that a setter removed from the group is skipped. The snapshot is released
+    // after the guard, and no other thread's guarded setter lands inside the pass.
+    std::vector<std::shared_ptr<Resource>> snapshot;
+    const RenderSystem::SpriteAccess access;
+    snapshot.assign(_sprites.begin(), _sprites.end());
     for (const std::shared_ptr<Resource>& member : snapshot) {
         if (_sprites.count(member) == 0) {
             continue;
@@ -73,6 +77,7 @@ bool SpriteGroup::AddSprite(const std::shared_ptr<Resource>& sprite)
         return false;
     }
     const SpriteGroup* group = dynamic_cast<const SpriteGroup*>(member);
+    const RenderSystem::SpriteAccess access;
     if (member == this || (group != nullptr && group->Contains(this))) {
         return false;
     }
@@ -85,6 +90,8 @@ bool SpriteGroup::RemoveSprite(const std::shared_ptr<Resource>& sprite)
     if (!sprite) {
         return false;
     }
+    // The caller's share outlives the guard: the erase never frees the member.
+    const RenderSystem::SpriteAccess access;
     _sprites.erase(sprite);
     return true;
 }
@@ -192,13 +199,21 @@ void SpriteGroup::FlipTransformationsModifier()
 
 void SpriteGroup::SetColor(uint32_t argb)
 {
+    const RenderSystem::SpriteAccess access;
     FlipOpacityModifier();
     Sprite::SetColor(argb);
     FlipOpacityModifier();
 }
 
+void SpriteGroup::SetColorFloat(D3DXVECTOR4 color)
+{
+    const RenderSystem::SpriteAccess access;
+    Sprite::SetColorFloat(color);
+}
+
 void SpriteGroup::SetPriority(float priority)
 {
+    const RenderSystem::SpriteAccess access;
     FlipPriorityModifier();
     Sprite::SetPriority(priority);
     FlipPriorityModifier();
@@ -206,6 +221,7 @@ void SpriteGroup::SetPriority(float priority)
 
 void SpriteGroup::SetPosition(float x, float y)
 {
+    const RenderSystem::SpriteAccess access;
     FlipTransformationsModifier();
     Sprite::SetPosition(x, y);
     FlipTransformationsModifier();
@@ -213,6 +229,7 @@ void SpriteGroup::SetPosition(float x, float y)
 
 void SpriteGroup::SetRotation(float rotation)
 {
+    const RenderSystem::SpriteAccess access;
     FlipTransformationsModifier();
     Sprite::SetRotation(rotation);
     FlipTransformationsModifier();
@@ -220,6 +237,7 @@ void SpriteGroup::SetRotation(float rotation)
 
 void SpriteGroup::SetVerticalScale(float scale)
 {
+    const RenderSystem::SpriteAccess access;
     FlipTransformationsModifier();
     Sprite::SetVerticalScale(scale);
     FlipTransformationsModifier();
@@ -227,6 +245,7 @@ void SpriteGroup::SetVerticalScale(float scale)
 
 void SpriteGroup::SetHorizontalScale(float scale)
 {
+    const RenderSystem::SpriteAccess access;
     FlipTransformationsModifier();
     Sprite::SetHorizontalScale(scale);
     FlipTransformationsModifier();

@@ -16,6 +16,11 @@ namespace EngineCore {
 // changing by (old - new). Game scripts are written against that sense, so it
 // is kept. Where the group's old alpha or scale is 0 the members' own value
 // cannot be recovered; they take the group's new value instead.
+//
+// A member may be a sprite the loading frame draws while another thread's script
+// sets it: each change of the group, membership and pass alike, runs whole under
+// RenderSystem::SpriteAccess, so no guarded setter lands between a member's read
+// and its write, nor between the two passes of one change.
 class SpriteGroup : public Sprite {
 public:
     SpriteGroup();
@@ -23,6 +28,7 @@ public:
 
     void SetPriority(float priority) override;
     void SetColor(uint32_t argb) override;
+    void SetColorFloat(D3DXVECTOR4 color) override;
     void Update(float dt) override;
     void Render() override;
     // A group is never visible itself.

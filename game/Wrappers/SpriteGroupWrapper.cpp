@@ -5,18 +5,29 @@
 #include <lua.hpp>
 
 #include "engine/Math/D3DXVECTOR4.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Sprite.h"
 #include "engine/Renderer/SpriteGroup.h"
 #include "engine/Resources/Resource.h"
 #include "engine/Resources/ResourceManager.h"
 #include "engine/System/EngineError.h"
 #include "game/Wrappers/ScriptArguments.h"
+#include "game/Wrappers/SpriteScriptMethods.h"
 
 namespace GameCore {
 
 namespace {
 
 const char* const kSource = "Wrappers\\SpriteGroupWrapper.cpp";
+
+// One of the group's own values. The group's changes write them under
+// RenderSystem::SpriteAccess (a group is shared by name with the other side of a
+// load), so they are read under it too, and pushed after it.
+float Read(const EngineCore::SpriteGroup& group, float (EngineCore::Sprite::*get)() const)
+{
+    const EngineCore::RenderSystem::SpriteAccess access;
+    return (group.*get)();
+}
 
 }  // namespace
 
@@ -153,33 +164,30 @@ int SpriteGroupWrapper::SetHorizontalScale(lua_State* L)
 
 int SpriteGroupWrapper::GetPosition(lua_State* L)
 {
-    const EngineCore::SpriteGroup& group = Group();
-    PushFloat(L, group.GetPositionX());
-    PushFloat(L, group.GetPositionY());
-    return 2;
+    return PushSpritePosition(L, Group());
 }
 
 int SpriteGroupWrapper::GetPriority(lua_State* L)
 {
-    PushFloat(L, Group().GetPriority());
+    PushFloat(L, Read(Group(), &EngineCore::Sprite::GetPriority));
     return 1;
 }
 
 int SpriteGroupWrapper::GetRotation(lua_State* L)
 {
-    PushFloat(L, RadiansToDegrees(Group().GetRotation()));
+    PushFloat(L, RadiansToDegrees(Read(Group(), &EngineCore::Sprite::GetRotation)));
     return 1;
 }
 
 int SpriteGroupWrapper::GetVerticalScale(lua_State* L)
 {
-    PushFloat(L, Group().GetVerticalScale());
+    PushFloat(L, Read(Group(), &EngineCore::Sprite::GetVerticalScale));
     return 1;
 }
 
 int SpriteGroupWrapper::GetHorizontalScale(lua_State* L)
 {
-    PushFloat(L, Group().GetHorizontalScale());
+    PushFloat(L, Read(Group(), &EngineCore::Sprite::GetHorizontalScale));
     return 1;
 }
 
