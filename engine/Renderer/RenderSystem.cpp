@@ -321,6 +321,13 @@ void RenderSystem::ApplyScreenSettings(const ScreenSettings& settings)
             return;
         }
     }
+    // A load that ended during this frame may have left requests that were asked before
+    // this one: they go first, so the last one asked is the one that stays.
+    ApplyHeldScreenSettings();
+    {
+        std::lock_guard<std::mutex> stored(_impl->settingsLock);
+        _impl->screenSettings = settings;
+    }
     HandOnScreenSettings(settings);
 }
 

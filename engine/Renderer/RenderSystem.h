@@ -74,7 +74,8 @@ public:
     ScreenSettings GetScreenSettings() const;
     // Stores the record, hands it to the back-end's delegate, then lets every
     // listed sprite refit its video mode. During a load (waiting mode) only the
-    // record is stored: the requests are held for ApplyHeldScreenSettings.
+    // record is stored: the requests are held for ApplyHeldScreenSettings. Requests
+    // still held from a load that has ended are handed on first.
     void ApplyScreenSettings(const ScreenSettings& settings);
     // Where a frame starts, on the main thread, once the load has ended: hands on the
     // requests held during the load, in order, and refits the current state's sprites,

@@ -101,12 +101,7 @@ int DistortionMeshWrapper::SetColor(lua_State* L)
 
 int DistortionMeshWrapper::SetPosition(lua_State* L)
 {
-    EngineCore::DistortionMesh& mesh = Mesh();
-    const float x = CheckFloat(L, 1);
-    const float y = CheckFloat(L, 2);
-    const SpriteAccess access;
-    mesh.SetPosition(x, y);
-    return 0;
+    return SetSpritePosition(L, Mesh());
 }
 
 int DistortionMeshWrapper::SetBlendMode(lua_State* L)
@@ -155,11 +150,7 @@ int DistortionMeshWrapper::SetTexture(lua_State* L)
 
 int DistortionMeshWrapper::SetPriority(lua_State* L)
 {
-    EngineCore::DistortionMesh& mesh = Mesh();
-    const float priority = CheckFloat(L, 1);
-    const SpriteAccess access;
-    mesh.SetPriority(priority);
-    return 0;
+    return SetSpritePriority(L, Mesh());
 }
 
 int DistortionMeshWrapper::GetTexture(lua_State* L)

@@ -174,6 +174,9 @@ int GUISystemWrapper::SetScreenSettings(lua_State* L)
         EngineCore::ThrowEngineError(kSource, 138, kNoProfile);
 
     EngineCore::RenderSystem& render = EngineCore::RenderSystem::Instance();
+    // Applied and stored under the profile lock: of two threads asking, the one the
+    // render system has last is the one the profile keeps.
+    const std::unique_lock<std::recursive_mutex> hold = ProfileSystem::Instance().Hold();
     // Full screen without stretching is entered from a window.
     if (!settings.windowed && !settings.stretch) {
         settings.windowed = true;
@@ -190,6 +193,8 @@ int GUISystemWrapper::SetScreenSettings(lua_State* L)
 int GUISystemWrapper::EnableSystemCursor(lua_State* L)
 {
     const bool enable = CheckFlagTruncatedOne(L, 1);
+    // As for the screen settings: the GUI and the profile end with the same choice.
+    const std::unique_lock<std::recursive_mutex> hold = ProfileSystem::Instance().Hold();
     EngineCore::GUISystem::Instance().EnableSystemCursor(enable);
     if (!Choices().storeSystemCursor(enable))
         EngineCore::ThrowEngineError(kSource, 158, kNoProfile);

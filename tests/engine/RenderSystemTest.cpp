@@ -362,6 +362,25 @@ TEST_F(RenderSystemTest, AChangeAskedDuringALoadRefitsTheLoadedStatesSpritesWher
     render.SetChangeScreenSettingsFunction(nullptr);
 }
 
+// A load can end during a frame of the loading screen, whose script then asks for a change
+// before the next frame starts: what the load held was asked first and is handed on first,
+// so the record ends with the change asked last, as the window does.
+TEST_F(RenderSystemTest, AChangeAskedAfterALoadEndedFollowsWhatTheLoadHeld)
+{
+    std::vector<int> widths;
+    render.SetChangeScreenSettingsFunction([&](const RenderSystem::ScreenSettings& s) { widths.push_back(s.width); });
+    render.SetWaitingStatus(true);
+    render.ApplyScreenSettings({32, 1111, 600, 0, 0, true, false});
+    render.SetWaitingStatus(false);
+    render.ApplyScreenSettings({32, 2222, 600, 0, 0, false, true});
+    EXPECT_EQ((std::vector<int>{1111, 2222}), widths);
+    EXPECT_EQ(2222, render.GetScreenSettings().width);
+    render.ApplyHeldScreenSettings();  // the next frame's start hands on nothing again
+    EXPECT_EQ((std::vector<int>{1111, 2222}), widths);
+    EXPECT_EQ(2222, render.GetScreenSettings().width);
+    render.SetChangeScreenSettingsFunction(nullptr);
+}
+
 namespace {
 
 class RecordingScreenBuffer : public ScreenBuffer {

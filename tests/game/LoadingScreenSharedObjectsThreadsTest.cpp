@@ -20,9 +20,13 @@ using namespace LoadingScreenSharing;
 namespace {
 
 // Reads in its draw what the back-end's mesh reads: its grid, which SetupMesh makes anew
-// and SetDisplacement writes into, with the sprite's own fields.
+// and SetDisplacement writes into, with the sprite's own fields. Like the back-end's mesh,
+// it changes its grid and texture under the sprite access and frees what they replaced
+// after it.
 class DrawnMesh : public EngineCore::DistortionMesh {
 public:
+    using SpriteAccess = EngineCore::RenderSystem::SpriteAccess;
+
     void Render() override
     {
         float sum = GetPositionX() + GetPositionY() + static_cast<float>(Sprite::GetColor());
@@ -33,14 +37,24 @@ public:
     }
     void SetupMesh(int columns, int rows) override
     {
+        auto made = std::make_unique<std::vector<float>>(static_cast<size_t>(columns * rows) * 2, 0.0f);
+        const SpriteAccess access;
         DistortionMesh::SetupMesh(columns, rows);
-        grid = std::make_unique<std::vector<float>>(static_cast<size_t>(GetNumColumns() * GetNumRows()) * 2, 0.0f);
+        grid.swap(made);
+    }
+    bool SetTexture(const std::shared_ptr<EngineCore::Resource>& texture) override
+    {
+        std::shared_ptr<EngineCore::Resource> shown;
+        const SpriteAccess access;
+        shown = GetTexture();
+        return DistortionMesh::SetTexture(texture);
     }
     uint32_t GetColor(int, int) const override { return Sprite::GetColor(); }
     void SetColor(int, int, uint32_t) override {}
     void SetTextureAspects(float, float) override {}
     void SetDisplacement(int column, int row, float dx, float dy, ReferencePoint) override
     {
+        const SpriteAccess access;
         const size_t at = static_cast<size_t>(row * GetNumColumns() + column) * 2;
         if (column >= 0 && row >= 0 && at + 1 < grid->size()) {
             (*grid)[at] = dx;
