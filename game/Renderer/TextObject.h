@@ -67,6 +67,10 @@ protected:
     virtual void OnDataChanged();
 
 private:
+    // Sets up the characters fetched, up to one without a glyph; the render lock is held
+    // during a load.
+    void LayOut(const EngineCore::Font::Snapshot& glyphs, CharacterSpriteList& replacedTextures);
+
     float _spaceWidth = 5.0f;
     float _characterSpace = 2.0f;
     std::string _text;

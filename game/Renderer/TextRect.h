@@ -95,8 +95,14 @@ protected:
 
 private:
     void OnDataChanged();
+    // Sets up the characters fetched, up to one without a glyph; the render lock is held
+    // during a load.
     void LayOut(const std::list<std::string>& lines, const EngineCore::Font::Snapshot& glyphs,
-                CharacterSpriteFetch& fetch);
+                CharacterSpriteList& replacedTextures);
+    // As GetTextWidth and GetWordsFromText, by the glyphs of one version of the font (none
+    // for null).
+    float TextWidth(const char* text, const EngineCore::Font::Snapshot* glyphs) const;
+    void WordsFromText(const char* text, const EngineCore::Font::Snapshot* glyphs, WordList& words) const;
 
     Rect _rect;
     float _spaceWidth = 10.0f;
