@@ -50,6 +50,7 @@ TEST_F(TextCharactersThreadsTest, TheEnteringStateMovesCharactersTheLoadingScree
               "  local text = Frames % 2 == 0 and 'abAB C' or 'BA ba'\n"
               "  Caption:SetAsciiText(text) Caption:SetPosition(Frames, 10) Caption:SetColor(Frames, 0, 0, 255)\n"
               "  Block:SetAsciiText(text .. ' ' .. text) Block:SetPosition(10, Frames) Block:SetPriority(Frames)\n"
+              "  local x, y = Block:GetPosition() local r, g, b, a = Block:GetColor()\n"
               "  Shown = Shown + 1\n"
               "end\n");
     Start({"slow"}, "slow");
