@@ -74,6 +74,36 @@ void ThrowMissingGlyph(const std::string& characterName, const char* source, int
     EngineCore::ThrowEngineErrorF(source, line, "Resource (%s) creating error.", characterName.c_str());
 }
 
+bool FetchCharacter(CharacterSpriteFetch& fetch, size_t index, char c, const EngineCore::Font::Snapshot& glyphs,
+                    CharacterSpriteList& fetched, const char* source, int line, FetchStop& stop)
+{
+    std::shared_ptr<EngineCore::Resource> holder;
+    try {
+        fetch.Fetch(index, source, line, holder);
+    } catch (...) {
+        stop.index = index;
+        stop.character = c;
+        stop.error = std::current_exception();
+        return false;
+    }
+    fetched.push_back(std::move(holder));
+    EngineCore::Font::CharInfo info;
+    if (glyphs.GetCharacterInfo(c, info))
+        return true;
+    stop.index = index;
+    stop.character = c;
+    return false;
+}
+
+void ThrowAtStop(const FetchStop& stop, CharacterSpriteFetch& fetch, const char* source, int line,
+                 const EngineCore::Font& font, const std::string& text)
+{
+    if (stop.error)
+        std::rethrow_exception(stop.error);
+    if (stop.index != FetchStop::kNone)
+        ThrowMissingGlyph(fetch.Name(stop.index), source, line, font, stop.character, text);
+}
+
 void HideDroppedSprites(const CharacterSpriteList& dropped, const CharacterSpriteList& kept)
 {
     // A text lists its sprites by name index, so what a layout keeps mostly stays at its
@@ -112,8 +142,12 @@ void ApplyLook(EngineCore::Sprite& character, const CharacterLook& look)
 }
 
 void ShowGlyph(EngineCore::Sprite& character, const std::shared_ptr<EngineCore::Resource>& texture,
-               const EngineCore::Font::CharInfo& info, float fontHeight)
+               const EngineCore::Font::CharInfo& info, float fontHeight, CharacterSpriteList& replaced)
 {
+    const std::shared_ptr<EngineCore::Resource>& shown = character.GetTexture();
+    // The characters of a text mostly showed one texture: it is kept once.
+    if (shown && shown != texture && (replaced.empty() || replaced.back() != shown))
+        replaced.push_back(shown);
     character.SetTexture(texture);
     character.SetTextureRect(info.x, info.y, info.width, info.height);
     character.SetHotSpot(static_cast<float>(info.width / 2),
@@ -122,8 +156,13 @@ void ShowGlyph(EngineCore::Sprite& character, const std::shared_ptr<EngineCore::
 
 float GlyphWidth(const EngineCore::Font* font, char c)
 {
+    return font ? GlyphWidth(font->GetSnapshot(), c) : 0.0f;
+}
+
+float GlyphWidth(const EngineCore::Font::Snapshot& glyphs, char c)
+{
     EngineCore::Font::CharInfo info;
-    if (!font || !font->GetCharacterInfo(c, info))
+    if (!glyphs.GetCharacterInfo(c, info))
         return 0.0f;
     return static_cast<float>(info.width);
 }

@@ -2,6 +2,7 @@
 // What text objects and text rectangles share about their character sprites.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,22 +70,28 @@ private:
 // dropped sprite only in one of its next updates, and it must not show until then.
 void HideDroppedSprites(const CharacterSpriteList& dropped, const CharacterSpriteList& kept);
 
-// Hides what `dropped` held and `kept` does not when it goes, so that a layout that
-// stops half-way (a character without a glyph throws) still hides what it let go of.
-class HideDroppedOnExit {
-public:
-    HideDroppedOnExit(const CharacterSpriteList& dropped, const CharacterSpriteList& kept)
-        : _dropped(dropped), _kept(kept)
-    {
-    }
-    ~HideDroppedOnExit() { HideDroppedSprites(_dropped, _kept); }
-    HideDroppedOnExit(const HideDroppedOnExit&) = delete;
-    HideDroppedOnExit& operator=(const HideDroppedOnExit&) = delete;
-
-private:
-    const CharacterSpriteList& _dropped;
-    const CharacterSpriteList& _kept;
+// Where fetching a layout's sprites stopped: at the first character whose sprite cannot
+// be had (the fetch's error kept) or that has no glyph (no error).
+struct FetchStop {
+    static constexpr size_t kNone = SIZE_MAX;
+    size_t index = kNone;  // the character's name index
+    char character = 0;
+    std::exception_ptr error;
 };
+
+// Appends the sprite of name index `index` to `fetched` and checks that `glyphs` has one
+// for `c`. False, with `stop` set, when the sprite cannot be had (nothing is appended) or
+// the glyph is missing (the sprite is appended: the layout hands it the text's look).
+// A layout fetches every sprite before it writes any: the manager may make and load one,
+// which never happens under the render lock.
+bool FetchCharacter(CharacterSpriteFetch& fetch, size_t index, char c, const EngineCore::Font::Snapshot& glyphs,
+                    CharacterSpriteList& fetched, const char* source, int line, FetchStop& stop);
+
+// Throws what stopped the fetch, if anything: the fetch's own error, or the missing glyph
+// as ThrowMissingGlyph from `source`. Called once the layout has set up the characters
+// before the stop and left the render lock.
+void ThrowAtStop(const FetchStop& stop, CharacterSpriteFetch& fetch, const char* source, int line,
+                 const EngineCore::Font& font, const std::string& text);
 
 // Passes one setting of the owning text on to every character sprite held.
 template <typename Parameter, typename Value>
@@ -108,12 +115,15 @@ CharacterLook LookOf(const EngineCore::Sprite& text);
 void ApplyLook(EngineCore::Sprite& character, const CharacterLook& look);
 
 // Shows glyph `info` of a font of `fontHeight` from `texture` on `character`, its hot
-// spot centred horizontally and on the middle of the line vertically.
+// spot centred horizontally and on the middle of the line vertically. Another texture the
+// character showed until now is added to `replaced`, which the caller releases only once
+// the render lock is left (the draw may hold the last share).
 void ShowGlyph(EngineCore::Sprite& character, const std::shared_ptr<EngineCore::Resource>& texture,
-               const EngineCore::Font::CharInfo& info, float fontHeight);
+               const EngineCore::Font::CharInfo& info, float fontHeight, CharacterSpriteList& replaced);
 
 // The glyph width of `c`; 0 without a glyph or without a font.
 float GlyphWidth(const EngineCore::Font* font, char c);
+float GlyphWidth(const EngineCore::Font::Snapshot& glyphs, char c);
 
 // The hot spot's y that centres a glyph on the middle of a line of the font's height:
 // the integer half of the glyph's height, less half the font height rounded (halves

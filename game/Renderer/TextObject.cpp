@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/Renderer/Font.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/System/EngineError.h"
 #include "game/Renderer/CharacterSprites.h"
 
@@ -14,6 +15,11 @@ namespace GameCore {
 namespace {
 
 const char* const kSource = "Renderer\\TextObject.cpp";
+
+// The character sprites are filed by name: a script of the other side of a load may bind
+// one and change it (under this access) while this text writes it, and the loading frame
+// draws those of a loading-screen text. Every write to them holds it.
+using SpriteAccess = EngineCore::RenderSystem::SpriteAccess;
 
 std::atomic<unsigned> currentTextObjectIndex{0};
 
@@ -31,6 +37,7 @@ TextObject::TextObject()
 
 TextObject::~TextObject()
 {
+    const SpriteAccess access;
     HideDroppedSprites(_characters, {});
 }
 
@@ -48,30 +55,35 @@ void TextObject::Render() {}
 
 void TextObject::SetPriority(float priority)
 {
+    const SpriteAccess access;
     Sprite::SetPriority(priority);
     SetOnCharacters(_characters, &EngineCore::Sprite::SetPriority, priority);
 }
 
 void TextObject::SetColor(uint32_t argb)
 {
+    const SpriteAccess access;
     Sprite::SetColor(argb);
     SetOnCharacters(_characters, &EngineCore::Sprite::SetColor, argb);
 }
 
 void TextObject::SetVisible(bool visible)
 {
+    const SpriteAccess access;
     Sprite::SetVisible(visible);
     SetOnCharacters(_characters, &EngineCore::Sprite::SetVisible, visible);
 }
 
 void TextObject::SetBlendMode(BlendMode mode)
 {
+    const SpriteAccess access;
     Sprite::SetBlendMode(mode);
     SetOnCharacters(_characters, &EngineCore::Sprite::SetBlendMode, mode);
 }
 
 void TextObject::SetPosition(float x, float y)
 {
+    const SpriteAccess access;
     const float dx = x - GetPositionX();
     const float dy = y - GetPositionY();
     Sprite::SetPosition(x, y);
@@ -122,39 +134,56 @@ float TextObject::GetTextWidth(const char* text) const
 
 void TextObject::OnDataChanged()
 {
-    CharacterSpriteList previous;
-    previous.swap(_characters);
+    // Declared before the access, released after it: the last layout's sprites (swapped in
+    // here) and the textures the characters showed until now.
+    CharacterSpriteList fetched;
+    CharacterSpriteList replacedTextures;
     if (_text.empty() || !_font) {
-        HideDroppedSprites(previous, _characters);
+        const SpriteAccess access;
+        fetched.swap(_characters);
+        HideDroppedSprites(fetched, _characters);
         return;
     }
 
+    const EngineCore::Font::Snapshot glyphs = _font->GetSnapshot();
+    CharacterSpriteFetch fetch(_naming, GetName(), _characters);
+    FetchStop stop;
+    fetched.reserve(_text.size());
+    for (size_t i = 0; i < _text.size(); ++i) {
+        if (_text[i] == ' ')
+            fetched.emplace_back();
+        else if (!FetchCharacter(fetch, i, _text[i], glyphs, fetched, kSource, 157, stop))
+            break;
+    }
+    {
+        const SpriteAccess access;
+        fetched.swap(_characters);
+        LayOut(glyphs, replacedTextures);
+        HideDroppedSprites(fetched, _characters);
+    }
+    ThrowAtStop(stop, fetch, kSource, 164, *_font, _text);
+}
+
+void TextObject::LayOut(const EngineCore::Font::Snapshot& glyphs, CharacterSpriteList& replacedTextures)
+{
     const CharacterLook look = LookOf(*this);
     const float y = GetPositionY();
-    const EngineCore::Font::Snapshot glyphs = _font->GetSnapshot();
     const std::shared_ptr<EngineCore::Resource>& texture = glyphs.GetTexture();
-    EngineCore::Font::CharInfo info;
     const float fontHeight = glyphs.GetHeight();
-
-    _characters.reserve(_text.size());
-    const HideDroppedOnExit hideDropped(previous, _characters);
-    CharacterSpriteFetch fetch(_naming, GetName(), previous);
+    EngineCore::Font::CharInfo info;
 
     float penX = GetPositionX();
-    for (size_t i = 0; i < _text.size(); ++i) {
-        const char c = _text[i];
-        if (c == ' ') {
-            _characters.emplace_back();
+    for (size_t i = 0; i < _characters.size(); ++i) {
+        if (!_characters[i]) {
             penX += _spaceWidth;
             continue;
         }
-        std::shared_ptr<EngineCore::Resource> holder;
-        EngineCore::Sprite* sprite = fetch.Fetch(i, kSource, 157, holder);
-        _characters.push_back(std::move(holder));
+        EngineCore::Sprite* sprite = AsSprite(_characters[i]);
         ApplyLook(*sprite, look);
-        if (!glyphs.GetCharacterInfo(c, info))
-            ThrowMissingGlyph(fetch.Name(i), kSource, 164, *_font, c, _text);
-        ShowGlyph(*sprite, texture, info, fontHeight);
+        // A character without a glyph ends the list: the fetch stopped at it.
+        if (!glyphs.GetCharacterInfo(_text[i], info))
+            return;
+        ShowGlyph(*sprite, texture, info, fontHeight, replacedTextures);
         sprite->SetPosition(penX + static_cast<float>(info.width / 2), y);
         penX += _characterSpace + static_cast<float>(info.width);
     }

@@ -22,6 +22,8 @@ namespace GameCore {
 // named "Internal.TextObject.<n>" from a process-wide counter but is not filed there.
 // A sprite the object lets go of is hidden at once, so that no stale glyph shows while
 // the manager has yet to free it.
+// A script of the other side of a load may bind a character by name: the object writes
+// its characters only under RenderSystem::SpriteAccess, after fetching them all.
 class TextObject : public EngineCore::Sprite {
 public:
     TextObject();
@@ -67,6 +69,10 @@ protected:
     virtual void OnDataChanged();
 
 private:
+    // Sets up the characters fetched, up to one without a glyph; the render lock is held
+    // during a load.
+    void LayOut(const EngineCore::Font::Snapshot& glyphs, CharacterSpriteList& replacedTextures);
+
     float _spaceWidth = 5.0f;
     float _characterSpace = 2.0f;
     std::string _text;

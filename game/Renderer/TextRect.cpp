@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Renderer/Font.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/System/EngineError.h"
 #include "game/Renderer/CharacterSprites.h"
 
@@ -13,6 +14,11 @@ namespace GameCore {
 namespace {
 
 const char* const kSource = "Renderer\\TextRect.cpp";
+
+// The rectangle and its character sprites are filed by name: a script of the other side of
+// a load may bind one and change it (under this access) while this text writes it, and the
+// loading frame draws those of a loading-screen text. Every write to them holds it.
+using SpriteAccess = EngineCore::RenderSystem::SpriteAccess;
 
 EngineCore::Sprite* AsSprite(const std::shared_ptr<EngineCore::Resource>& resource)
 {
@@ -57,6 +63,7 @@ TextRect::TextRect() = default;
 
 TextRect::~TextRect()
 {
+    const SpriteAccess access;
     HideDroppedSprites(_characters, {});
 }
 
@@ -70,24 +77,28 @@ void TextRect::SetRotation(float) {}
 
 void TextRect::SetPriority(float priority)
 {
+    const SpriteAccess access;
     Sprite::SetPriority(priority);
     SetOnCharacters(_characters, &EngineCore::Sprite::SetPriority, priority);
 }
 
 void TextRect::SetColor(uint32_t argb)
 {
+    const SpriteAccess access;
     Sprite::SetColor(argb);
     SetOnCharacters(_characters, &EngineCore::Sprite::SetColor, argb);
 }
 
 void TextRect::SetVisible(bool visible)
 {
+    const SpriteAccess access;
     Sprite::SetVisible(visible);
     SetOnCharacters(_characters, &EngineCore::Sprite::SetVisible, visible);
 }
 
 void TextRect::SetBlendMode(BlendMode mode)
 {
+    const SpriteAccess access;
     Sprite::SetBlendMode(mode);
     SetOnCharacters(_characters, &EngineCore::Sprite::SetBlendMode, mode);
 }
@@ -100,6 +111,7 @@ void TextRect::UpdateSpritePosition(EngineCore::Sprite* sprite, float dx, float 
 
 void TextRect::SetPosition(float x, float y)
 {
+    const SpriteAccess access;
     const float dx = static_cast<float>(static_cast<double>(x) - GetPositionX());
     const float dy = static_cast<float>(static_cast<double>(y) - GetPositionY());
     for (const auto& c : _characters)
@@ -174,9 +186,20 @@ float TextRect::GetCharWidthW(char c) const
 
 float TextRect::GetTextWidth(const char* text) const
 {
+    if (!_font)
+        return TextWidth(text, nullptr);
+    const EngineCore::Font::Snapshot glyphs = _font->GetSnapshot();
+    return TextWidth(text, &glyphs);
+}
+
+float TextRect::TextWidth(const char* text, const EngineCore::Font::Snapshot* glyphs) const
+{
     float width = 0.0f;
     for (size_t i = 0; text && text[i]; ++i) {
-        width += text[i] == ' ' ? _spaceWidth : GetCharWidthW(text[i]);
+        if (text[i] == ' ')
+            width += _spaceWidth;
+        else if (glyphs)
+            width += GlyphWidth(*glyphs, text[i]);
         if (i > 0)
             width += _charOffset;
     }
@@ -185,12 +208,22 @@ float TextRect::GetTextWidth(const char* text) const
 
 void TextRect::GetWordsFromText(const char* text, WordList& words) const
 {
+    if (!_font) {
+        WordsFromText(text, nullptr, words);
+        return;
+    }
+    const EngineCore::Font::Snapshot glyphs = _font->GetSnapshot();
+    WordsFromText(text, &glyphs, words);
+}
+
+void TextRect::WordsFromText(const char* text, const EngineCore::Font::Snapshot* glyphs, WordList& words) const
+{
     const std::string all = text ? text : "";
     size_t start = 0;
     auto flushWord = [&](size_t end) {
         if (end > start) {
             const std::string word = all.substr(start, end - start);
-            words.emplace_back(word, ToWidth16(GetTextWidth(word.c_str())));
+            words.emplace_back(word, ToWidth16(TextWidth(word.c_str(), glyphs)));
         }
         start = end + 1;
     };
@@ -234,31 +267,46 @@ void TextRect::GetLinesFromWords(const WordList& words, std::list<std::string>& 
 void TextRect::OnDataChanged()
 {
     _drawTextRect = Rect();
-    std::vector<std::shared_ptr<EngineCore::Resource>> previous;
-    previous.swap(_characters);
-    const HideDroppedOnExit hideDropped(previous, _characters);
-
+    // Declared before the access, released after it: the last layout's sprites (swapped in
+    // here) and the textures the characters showed until now.
+    CharacterSpriteList fetched;
+    CharacterSpriteList replacedTextures;
     if (_text.empty() || !_font) {
         _lineCount = 0;
+        const SpriteAccess access;
+        fetched.swap(_characters);
+        HideDroppedSprites(fetched, _characters);
         return;
     }
+
+    // One version of the font for the whole layout: the set-up side may change it meanwhile,
+    // and the lines must break and align by the glyphs they show.
+    const EngineCore::Font::Snapshot glyphs = _font->GetSnapshot();
     WordList words;
-    GetWordsFromText(_text.c_str(), words);
+    WordsFromText(_text.c_str(), &glyphs, words);
     std::list<std::string> lines;
     GetLinesFromWords(words, lines);
-    CharacterSpriteFetch fetch(_naming, GetName(), previous);
-    LayOut(lines, _font->GetSnapshot(), fetch);
+
+    // Characters are named by drawing index: the lines hold every character of the text
+    // but the line feeds, in order.
+    CharacterSpriteFetch fetch(_naming, GetName(), _characters);
+    FetchStop stop;
+    fetched.reserve(_text.size());
+    for (const char c : _text)
+        if (c != ' ' && c != '\n' && !FetchCharacter(fetch, fetched.size(), c, glyphs, fetched, kSource, 301, stop))
+            break;
+    {
+        const SpriteAccess access;
+        fetched.swap(_characters);
+        LayOut(lines, glyphs, replacedTextures);
+        HideDroppedSprites(fetched, _characters);
+    }
+    ThrowAtStop(stop, fetch, kSource, 308, *_font, _text);
 }
 
 void TextRect::LayOut(const std::list<std::string>& lines, const EngineCore::Font::Snapshot& glyphs,
-                      CharacterSpriteFetch& fetch)
+                      CharacterSpriteList& replacedTextures)
 {
-    size_t count = 0;
-    for (const char c : _text)
-        if (c != ' ' && c != '\n')
-            ++count;
-    _characters.reserve(count);
-
     const CharacterLook look = LookOf(*this);
     const float x = GetPositionX();
     const float y = GetPositionY();
@@ -287,10 +335,11 @@ void TextRect::LayOut(const std::list<std::string>& lines, const EngineCore::Fon
 
     const int rectWidth = static_cast<int>(WidthOf(_rect));
     EngineCore::Font::CharInfo info;
+    size_t index = 0;
     for (const std::string& line : lines) {
         float penX = x;
         if (_alignment >= 0 && _alignment <= 2) {
-            const float lineWidth = GetTextWidth(line.c_str());
+            const float lineWidth = TextWidth(line.c_str(), &glyphs);
             if (_alignment == 1)
                 penX = x + static_cast<float>(rectWidth / 2) - lineWidth / 2;
             else if (_alignment == 2)
@@ -306,14 +355,14 @@ void TextRect::LayOut(const std::list<std::string>& lines, const EngineCore::Fon
                     penX += _charOffset + _spaceWidth;
                 continue;
             }
-            const size_t index = _characters.size();
-            std::shared_ptr<EngineCore::Resource> holder;
-            EngineCore::Sprite* sprite = fetch.Fetch(index, kSource, 301, holder);
-            _characters.push_back(std::move(holder));
+            // The fetch stopped before this character: its sprite could not be had.
+            if (index == _characters.size())
+                return;
+            EngineCore::Sprite* sprite = AsSprite(_characters[index++]);
             ApplyLook(*sprite, look);
             if (!glyphs.GetCharacterInfo(c, info))
-                ThrowMissingGlyph(fetch.Name(index), kSource, 308, *_font, c, _text);
-            ShowGlyph(*sprite, texture, info, fontHeight);
+                return;
+            ShowGlyph(*sprite, texture, info, fontHeight, replacedTextures);
             const int half = info.width / 2;
             sprite->SetPosition(static_cast<float>(ToInt(penX + static_cast<float>(half) + 0.5f)),
                                 static_cast<float>(ToInt(penY + 0.5f)));

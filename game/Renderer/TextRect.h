@@ -21,6 +21,9 @@ namespace GameCore {
 // nothing itself and passes colour, visibility, priority, blend mode and position on
 // to its characters; rotation and scales are ignored altogether. Every setter of
 // layout data lays the text out again at once. A sprite let go of is hidden at once.
+// The rectangle and its characters may be bound by name from the other side of a load:
+// it writes them only under RenderSystem::SpriteAccess, after fetching the characters
+// all, and a layout measures and draws by one version of its font.
 class TextRect : public EngineCore::Sprite {
 public:
     // Any other number is stored as given; the layout then leaves the line where it is.
@@ -95,8 +98,14 @@ protected:
 
 private:
     void OnDataChanged();
+    // Sets up the characters fetched, up to one without a glyph; the render lock is held
+    // during a load.
     void LayOut(const std::list<std::string>& lines, const EngineCore::Font::Snapshot& glyphs,
-                CharacterSpriteFetch& fetch);
+                CharacterSpriteList& replacedTextures);
+    // As GetTextWidth and GetWordsFromText, by the glyphs of one version of the font (none
+    // for null).
+    float TextWidth(const char* text, const EngineCore::Font::Snapshot* glyphs) const;
+    void WordsFromText(const char* text, const EngineCore::Font::Snapshot* glyphs, WordList& words) const;
 
     Rect _rect;
     float _spaceWidth = 10.0f;

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Resources/ResourceManager.h"
 #include "engine/System/EngineError.h"
 #include "game/Renderer/TextRect.h"
@@ -85,15 +86,28 @@ int TextRectWrapper::GetName(lua_State* L)
     return 1;
 }
 
+// The rectangle is filed by name: a script of the other side of a load may bind it and
+// change it meanwhile, under the sprite access. Its changes hold the access themselves.
 int TextRectWrapper::GetColor(lua_State* L)
 {
-    return PushColor(L, _textRect->GetColor());
+    uint32_t color;
+    {
+        const EngineCore::RenderSystem::SpriteAccess access;
+        color = _textRect->GetColor();
+    }
+    return PushColor(L, color);
 }
 
 int TextRectWrapper::GetPosition(lua_State* L)
 {
-    PushFloat(L, _textRect->GetPositionX());
-    PushFloat(L, _textRect->GetPositionY());
+    float x, y;
+    {
+        const EngineCore::RenderSystem::SpriteAccess access;
+        x = _textRect->GetPositionX();
+        y = _textRect->GetPositionY();
+    }
+    PushFloat(L, x);
+    PushFloat(L, y);
     return 2;
 }
 

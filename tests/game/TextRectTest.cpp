@@ -1,6 +1,9 @@
+#include <atomic>
+#include <chrono>
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -368,4 +371,73 @@ TEST_F(TextRectTest, MissingGlyphInARelayoutNamesItsIndex)
 TEST_F(TextRectTest, ARelayoutUsesWhatTheManagerHoldsUnderEachNameNow)
 {
     ExpectRelayoutsFollowTheManager<TextRect>([this] { return Make(100, 100); });
+}
+
+// The entering state sets up a font (SetAscii) while the loading screen lays a rectangle
+// out in it. Glyph 0 is 8 wide and glyph 1 20: the character sets "ab" and "ba" swap the
+// widths of a and b, so the two versions of the font break and centre the text apart.
+// Every layout must wrap, align and draw by one of them.
+TEST_F(TextRectTest, ALayoutUsesOneVersionOfAFontChangedMeanwhile)
+{
+    const char* const text = "aa aa aa aa bb ab";
+    auto fontOf = [this](const char* characters) {
+        auto made = std::make_shared<TableFont>(
+            std::vector<Glyph>{{characters[0], 0, 8, 16, 0}, {characters[1], 8, 20, 16, 0}});
+        made->SetTexture(texture);
+        return made;
+    };
+    auto centred = [this](const std::shared_ptr<TableFont>& in) {
+        auto rect = Make(60, 200);
+        rect->SetAlignment(1);
+        rect->SetFont(in);
+        return rect;
+    };
+    // Everything a layout shows: the lines, the draw rectangle and each character.
+    auto shown = [this](const TextRect& rect) {
+        std::string out = std::to_string(rect.GetNumLines()) + " lines, draw rectangle";
+        for (const int side : DrawRect(rect))
+            out += " " + std::to_string(side);
+        for (size_t i = 0; i < rect.GetCharacterCount(); ++i)
+            out += "\n" + Described(*Character(rect, static_cast<int>(i)));
+        return out;
+    };
+    std::string versions[2];
+    for (int v = 0; v < 2; ++v) {
+        auto rect = centred(fontOf(v == 0 ? "ab" : "ba"));
+        rect->SetText(text);
+        versions[v] = shown(*rect);
+    }
+    ASSERT_NE(Lines(*centred(fontOf("ab")), text), Lines(*centred(fontOf("ba")), text));
+
+    auto changing = fontOf("ab");
+    auto rect = centred(changing);
+    std::atomic<bool> done{false};
+    std::thread setUp([&] {
+        for (unsigned i = 0; !done.load(); ++i)
+            changing->SetAscii(i % 2 == 0 ? "ba" : "ab");
+    });
+    int seen[2] = {0, 0};
+    int mixed = 0;
+    std::string firstMixed;
+    // Enough layouts to meet many changes, and both versions met at least once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int layouts = 0; (layouts < 5000 || seen[0] == 0 || seen[1] == 0) &&
+                          std::chrono::steady_clock::now() < deadline;
+         ++layouts) {
+        rect->SetText(text);
+        const std::string now = shown(*rect);
+        if (now == versions[0] || now == versions[1]) {
+            ++seen[now == versions[0] ? 0 : 1];
+        } else if (mixed++ == 0) {
+            firstMixed = now;
+        }
+    }
+    done = true;
+    setUp.join();
+    EXPECT_EQ(0, mixed) << "of " << seen[0] + seen[1] + mixed << " layouts; the first:\n"
+                        << firstMixed << "\nversus\n"
+                        << versions[0] << "\nor\n"
+                        << versions[1];
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
 }
