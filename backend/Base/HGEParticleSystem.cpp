@@ -127,7 +127,7 @@ std::shared_ptr<EngineCore::Resource> HGEParticleSystem::Clone() const
     std::shared_ptr<HGEParticleSystem> clone(new HGEParticleSystem);
     clone->SetName(GetName());
     clone->SetType(GetType());
-    clone->SetSprite(GetSprite());
+    clone->SetSprite(CopySprite());
     return clone;
 }
 

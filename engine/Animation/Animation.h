@@ -9,6 +9,10 @@ namespace EngineCore {
 // A named list of keyframes (resource type 9). Keys stay in the order they were
 // added and are never sorted: sampling expects the times to ascend in that order.
 // The length is the largest key time ever added.
+//
+// A script's animation is found by name, so a player of the other side of a load may
+// sample it while the script adds keys: the script class changes the keys, and the
+// player reads them, only under RenderSystem::SpriteAccess.
 class Animation : public Resource {
 public:
     Animation();

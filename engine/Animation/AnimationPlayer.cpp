@@ -74,7 +74,7 @@ void AnimationPlayer::SetSprite(const std::shared_ptr<Resource>& sprite)
     if (!next.Hold(sprite))
         return;
     if (_sprite && _animation) {
-        _position = _animation->GetFrameTime(0);
+        _position = FrameTime(0);
         Update(kForcedStep, true);
     }
     // The sprite bound before goes with `next`, after the guard.
@@ -136,13 +136,22 @@ void AnimationPlayer::SetAnimationFrame(unsigned int index)
 {
     if (!_animation)
         return;
-    _position = _animation->GetFrameTime(index);
+    _position = FrameTime(index);
     Update(kForcedStep, true);
 }
 
 float AnimationPlayer::GetAnimationLength() const
 {
-    return _animation ? _animation->GetLength() : 0.0f;
+    if (!_animation)
+        return 0.0f;
+    const RenderSystem::SpriteAccess access;
+    return _animation->GetLength();
+}
+
+float AnimationPlayer::FrameTime(unsigned int index) const
+{
+    const RenderSystem::SpriteAccess access;
+    return _animation->GetFrameTime(index);
 }
 
 void AnimationPlayer::SetEndAnimationCallback(const std::function<void(void*)>& callback, void* user)
@@ -177,11 +186,10 @@ void AnimationPlayer::Update(float dt, bool forced)
     if (!_sprite || !_animation)
         return;
 
-    Apply();
+    const float length = Apply();
     if (forced)
         return;
 
-    const float length = _animation->GetLength();
     const float old = _position;
     _position = old + _speed * dt;
     if (!(_position > length))
@@ -209,15 +217,17 @@ void AnimationPlayer::Update(float dt, bool forced)
     }
 }
 
-void AnimationPlayer::Apply()
+float AnimationPlayer::Apply()
 {
+    // The whole frame lands at once: the loading frame never draws it half applied, and
+    // the keys are read in one piece while the other side's script may be adding some.
+    const RenderSystem::SpriteAccess access;
+    const float length = _animation->GetLength();
     AnimationKey::KeyValue sample;
     // A miss leaves the zero sample, which puts the sprite at its base values.
     _animation->Sample(_position, _type == AT_LOOP, sample);
     const float angle = AngleAboutZ(sample.rotation);
 
-    // The whole frame lands at once: the loading frame never draws it half applied.
-    const RenderSystem::SpriteAccess access;
     _sprite->SetVerticalScale(_baseVerticalScale + sample.scale.y);
     _sprite->SetHorizontalScale(_baseHorizontalScale + sample.scale.x);
     _sprite->SetRotation(_baseRotation - angle);
@@ -237,14 +247,14 @@ void AnimationPlayer::Apply()
     ApplyTextureRect(sample.frame);
 
     if (sample.vertexData.empty() || static_cast<int>(_sprite->GetType()) != kDistortionMeshType)
-        return;
+        return length;
     DistortionMesh* mesh = dynamic_cast<DistortionMesh*>(_sprite.Get());
     if (!mesh)
-        return;
+        return length;
     const int columns = mesh->GetNumColumns();
     const int rows = mesh->GetNumRows();
     if (columns <= 0 || rows <= 0)
-        return;
+        return length;
     // Nodes start at the bottom row; data for nodes the mesh does not have is dropped.
     const size_t nodes = std::min(sample.vertexData.size() / 3, static_cast<size_t>(columns) * rows);
     for (size_t i = 0; i < nodes; ++i) {
@@ -252,6 +262,7 @@ void AnimationPlayer::Apply()
         const int row = rows - 1 - static_cast<int>(i / columns);
         mesh->SetDisplacement(column, row, sample.vertexData[3 * i], sample.vertexData[3 * i + 1], 0);
     }
+    return length;
 }
 
 // Frames lie on the texture in columns, running down a column first; the frame

@@ -17,7 +17,8 @@ class Sprite;
 //
 // The sprite may be one the loading frame draws while another thread's script sets
 // it: the player reads and writes it only under RenderSystem::SpriteAccess, and
-// never holds that while the end callback runs.
+// never holds that while the end callback runs. The animation may be one the other
+// side's script is building: its keys are read under the same guard.
 class AnimationPlayer : public std::enable_shared_from_this<AnimationPlayer> {
 public:
     // 1 loops; every other value plays once.
@@ -66,7 +67,10 @@ protected:
     void UpdateCallback();
 
 private:
-    void Apply();
+    // Shows the sample at the current position; gives the animation's length, read with it.
+    float Apply();
+    // The time of key `index`; an animation must be set.
+    float FrameTime(unsigned int index) const;
     void ApplyTextureRect(int frame);
     void ReportEnd();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GUI/Control.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Sprite.h"
 
 namespace EngineCore {
@@ -27,8 +28,13 @@ void CollisionSprite::Follow(Control& control, const Sprite& sprite)
 
 void CollisionSprite::Set(const std::shared_ptr<Resource>& sprite)
 {
-    // Whatever hook the previous sprite still has of ours goes dead with the link.
-    _link.reset();
+    // Whatever hook the previous sprite still has of ours goes dead with the link. Both
+    // are let go of after the guard.
+    std::shared_ptr<Link> previousLink;
+    std::shared_ptr<Resource> previous;
+    const RenderSystem::SpriteAccess access;
+    previousLink.swap(_link);
+    previous.swap(_share);
     _sprite = nullptr;
     _share = sprite;
     if (!sprite)

@@ -18,6 +18,10 @@ class Sprite;
 // the control let go of it, or after the control died, does nothing. Letting go
 // never touches the sprite's hook, so a second control that took the same sprite
 // since keeps following it.
+//
+// The sprite may be one the loading frame draws while the other side of a load sets
+// it: the hook is set, and the sprite read, under RenderSystem::SpriteAccess, the
+// guard under which the sprite's setters run the hook.
 class CollisionSprite {
 public:
     explicit CollisionSprite(Control& owner);

@@ -1,6 +1,7 @@
 #include "engine/Renderer/ParticleSystem.h"
 
 #include "engine/Renderer/ParticleSystemManager.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Sprite.h"
 
 namespace EngineCore {
@@ -50,7 +51,16 @@ void ParticleSystem::MoveTo(float x, float y)
 
 void ParticleSystem::SetSprite(const std::shared_ptr<Resource>& sprite)
 {
+    std::shared_ptr<Resource> previous;  // let go of after the guard
+    const RenderSystem::SpriteAccess access;
+    previous.swap(_sprite);
     _sprite = sprite;
+}
+
+std::shared_ptr<Resource> ParticleSystem::CopySprite() const
+{
+    const RenderSystem::SpriteAccess access;
+    return _sprite;
 }
 
 void ParticleSystem::SetEmission(int) {}
@@ -70,7 +80,15 @@ void ParticleSystem::LinkToSprite(const std::shared_ptr<Resource>& sprite)
         _linkedSpriteShare.reset();
         return;
     }
-    MoveTo(_linkedSprite->GetPositionX(), _linkedSprite->GetPositionY());
+    float x = 0.0f;
+    float y = 0.0f;
+    {
+        // The sprite may be one the loading frame draws and the other side sets.
+        const RenderSystem::SpriteAccess access;
+        x = _linkedSprite->GetPositionX();
+        y = _linkedSprite->GetPositionY();
+    }
+    MoveTo(x, y);
 }
 
 }  // namespace EngineCore

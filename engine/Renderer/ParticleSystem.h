@@ -37,6 +37,10 @@ public:
 
 protected:
     const std::shared_ptr<Resource>& GetSprite() const { return _sprite; }
+    // For a clone: the stored system is found by name, so its owner on the other side of a
+    // load may be setting the sprite meanwhile (SetSprite changes it under
+    // RenderSystem::SpriteAccess, and this reads it under the same guard).
+    std::shared_ptr<Resource> CopySprite() const;
 
 private:
     ParticleSystem(const ParticleSystem&) = delete;

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "engine/Animation/Animation.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Resources/ResourceManager.h"
 #include "engine/System/EngineError.h"
 #include "game/Wrappers/ScriptArguments.h"
@@ -52,6 +53,7 @@ void AnimationWrapper::CheckKeyOpen() const
 int AnimationWrapper::Clear(lua_State*)
 {
     CheckInitialized();
+    const EngineCore::RenderSystem::SpriteAccess access;
     _animation->Clear();
     return 0;
 }
@@ -78,6 +80,7 @@ int AnimationWrapper::EndKey(lua_State*)
 {
     CheckKeyOpen();
     _keyOpen = false;
+    const EngineCore::RenderSystem::SpriteAccess access;
     _animation->AddAnimationKey(_key, _keyTime);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/GUI/Control.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "game/Wrappers/ScriptArguments.h"
 
 namespace GameCore {
@@ -11,6 +12,7 @@ int SetControlSize(lua_State* L, EngineCore::Control& control)
 {
     const int32_t width = CheckInt32(L, 1);
     const int32_t height = CheckInt32(L, 2);
+    const EngineCore::RenderSystem::SpriteAccess access;
     control.SetSize(EngineCore::CSize{width, height});
     return 0;
 }
@@ -29,6 +31,7 @@ int SetControlPosition(lua_State* L, EngineCore::Control& control)
 {
     const int32_t x = CheckInt32(L, 1);
     const int32_t y = CheckInt32(L, 2);
+    const EngineCore::RenderSystem::SpriteAccess access;
     control.SetPosition(EngineCore::CPoint{x, y});
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Script methods the GUI control classes have alike; each reads its arguments from the
-// stack and returns the count of results it pushed.
+// stack and returns the count of results it pushed. A control's rectangle is also set by
+// the sprite it follows (CollisionSprite), from the side of a load that sets that sprite:
+// size and position are set under RenderSystem::SpriteAccess, as the sprite's setters are.
 
 struct lua_State;
 
