@@ -60,7 +60,8 @@ void Send(const ControlPtr& control, const std::shared_ptr<GuiEvent>& event, Gui
 }  // namespace
 
 struct GUISystem::Impl {
-    bool enabled = true;
+    // Set by either side of a load ("GUISystem:Enable"/"Disable"); read by every frame.
+    std::atomic<bool> enabled{true};
     // Set from any thread that files or drops a control; guarded by `controlsLock`.
     bool needsResort = true;
     bool mouseMovedThisFrame = false;

@@ -83,11 +83,16 @@ void Application::SetGlobalAnimationSpeed(float speed) { _impl->animationSpeed =
 bool Application::IsPageFXStarted() const { return _impl->Get(&Impl::pageFx); }
 void Application::SetPageFXStarted(bool started) { _impl->Set(&Impl::pageFx, started); }
 
-int Application::GetCurrentStageNumber() const { return _impl->stageNumber; }
-int Application::GetCurrentLevelNumber() const { return _impl->levelNumber; }
+void Application::GetCurrentStageLevel(int& stage, int& level) const
+{
+    EngineCore::MutexLocker lock(_impl->mutex);
+    stage = _impl->stageNumber;
+    level = _impl->levelNumber;
+}
 
 void Application::SetCurrentStageLevel(int stage, int level)
 {
+    EngineCore::MutexLocker lock(_impl->mutex);
     _impl->stageNumber = stage;
     _impl->levelNumber = level;
 }
@@ -139,7 +144,7 @@ void Application::SetCurrentGameState(const std::shared_ptr<GameState>& state, b
         _impl->MakeCurrent(state);
         return;
     }
-    _impl->next = state;
+    _impl->Set(&Impl::next, state);
     if (_impl->current)
         return;
     // No state is current while the start-up script runs: the first switch starts
@@ -150,7 +155,7 @@ void Application::SetCurrentGameState(const std::shared_ptr<GameState>& state, b
 void Application::RemoveGameState(const std::shared_ptr<GameState>& state, bool immediate)
 {
     if (!immediate) {
-        _impl->pendingRemoval = state;
+        _impl->Set(&Impl::pendingRemoval, state);
         return;
     }
     if (!state)
@@ -254,11 +259,8 @@ bool Application::Update(float dt)
 
     // Only now, with no load running: the loader may be running the scripts of the
     // very state a script asked to remove.
-    if (impl.pendingRemoval) {
-        const std::shared_ptr<GameState> removed = impl.pendingRemoval;
-        impl.pendingRemoval.reset();
+    if (const std::shared_ptr<GameState> removed = impl.Take(&Impl::pendingRemoval))
         RemoveGameState(removed, true);
-    }
 
     if (impl.Get(&Impl::quit))
         return true;
@@ -266,7 +268,7 @@ bool Application::Update(float dt)
     // A screen change reported during the load reaches the loaded state's hook now.
     GUISystemWrapper::DeliverHeldScreenSettingsChange();
 
-    if (impl.next)
+    if (impl.Get(&Impl::next))
         impl.StartCurrentStateChanging();
 
     EngineCore::InputSystem::Instance().Update(dt);
@@ -282,7 +284,7 @@ bool Application::Update(float dt)
         // its interpreter on the loader thread while the loading screen runs it here.
         for (const auto& entry : impl.states) {
             if (entry.second != impl.system) {
-                impl.next = entry.second;
+                impl.Set(&Impl::next, entry.second);
                 impl.StartCurrentStateChanging();
                 break;
             }
@@ -357,10 +359,10 @@ void Application::Release()
         state->Close();
     impl.states.clear();
 
-    impl.next.reset();
+    impl.Take(&Impl::next);
     impl.system.reset();
     impl.current.reset();
-    impl.pendingRemoval.reset();
+    impl.Take(&Impl::pendingRemoval);
 
     EngineCore::RenderSystem::Instance().Release();
     // A later Init starts a run of its own.

@@ -27,8 +27,8 @@ public:
     bool IsWaiting() const;
     void SetGlobalAnimationSpeed(float speed);
 
-    int GetCurrentStageNumber() const;
-    int GetCurrentLevelNumber() const;
+    // The stage and level of the last level script run, as one pair.
+    void GetCurrentStageLevel(int& stage, int& level) const;
     void SetCurrentStageLevel(int stage, int level);
 
     bool CreateGameState(const std::string& name, std::shared_ptr<GameState>& state);

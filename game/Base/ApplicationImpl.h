@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/System/Mutex.h"
 #include "engine/System/MutexLocker.h"
@@ -30,6 +31,8 @@ struct Application::Impl {
     // Set by any state's script, also one being entered on the loader thread; read by every frame.
     std::atomic<float> animationSpeed{1.0f};
     int processorCount = 1;
+    // Guarded by `mutex`, the pair read and written in one hold: a level script run on
+    // the loader thread writes it while the loading screen's script may read it.
     int stageNumber = 1;
     int levelNumber = 1;
     std::string userPath = "Tollevane\\Quorrel_1.0";
@@ -38,23 +41,38 @@ struct Application::Impl {
     std::string loaderError;
     std::string startupScript = "Base/Scripts/GameAPI.lua";
     std::map<std::string, std::shared_ptr<GameState>> states;
-    std::shared_ptr<GameState> next;
     std::shared_ptr<GameState> system;
     std::shared_ptr<GameState> current;
+    // Guarded by `mutex`, one read or one write per hold: scripts of both sides of a
+    // load ask for the next state or for a removal, while the frame takes them.
+    std::shared_ptr<GameState> next;
     std::shared_ptr<GameState> pendingRemoval;
     EngineCore::Thread thread;
     mutable EngineCore::Mutex mutex;
 
-    bool Get(bool Impl::*flag) const
+    template <typename T>
+    T Get(T Impl::*field) const
     {
         EngineCore::MutexLocker lock(mutex);
-        return this->*flag;
+        return this->*field;
     }
 
-    void Set(bool Impl::*flag, bool value)
+    // What the field held leaves with `value` and is released after the lock: dropping
+    // the last hold of a state closes its interpreter.
+    template <typename T>
+    void Set(T Impl::*field, T value)
     {
         EngineCore::MutexLocker lock(mutex);
-        this->*flag = value;
+        std::swap(this->*field, value);
+    }
+
+    // Empties the slot and returns what it held.
+    std::shared_ptr<GameState> Take(std::shared_ptr<GameState> Impl::*slot)
+    {
+        std::shared_ptr<GameState> taken;
+        EngineCore::MutexLocker lock(mutex);
+        taken.swap(this->*slot);
+        return taken;
     }
 
     // Makes `state` the current state. With no script running, the owner of what a

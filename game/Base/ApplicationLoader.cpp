@@ -35,10 +35,11 @@ const StatePair kEffectPairs[] = {
 
 void Application::Impl::StartCurrentStateChanging()
 {
-    if (!next)
+    const std::shared_ptr<GameState> asked = Get(&Impl::next);
+    if (!asked)
         EngineCore::ThrowEngineError(kSource, 406, "Error[StartCurrentStateChanging]: next game state is empty.");
 
-    const std::string& nextName = next->GetStateName();
+    const std::string& nextName = asked->GetStateName();
     const bool intro = nextName == "intro";
     bool pageEffect = false;
 
@@ -63,8 +64,9 @@ void Application::Impl::StartCurrentStateChanging()
         system->SystemReset(false);
     }
 
-    MakeCurrent(next);
-    next.reset();
+    // The loading screen's scripts above may have asked for another state: the last
+    // state asked for is the one entered.
+    MakeCurrent(Take(&Impl::next));
 
     // Cleared here, before any loader can run: the loader writes it, and the main
     // thread reads it only after the load has ended.

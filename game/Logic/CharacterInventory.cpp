@@ -83,10 +83,10 @@ int CharacterInventory::GetNumItems() const
     return static_cast<int>(_items->size());
 }
 
-const char* CharacterInventory::GetItemName(int index) const
+bool CharacterInventory::GetItemName(int index, std::string& name) const
 {
     Lock lock(_mutex);
-    return NameAt(*_items, index);
+    return NameAt(*_items, index, name);
 }
 
 }  // namespace GameCore

@@ -62,10 +62,10 @@ int CharacterSpellBook::GetNumItems() const
     return static_cast<int>(_items->size());
 }
 
-const char* CharacterSpellBook::GetItemName(int index) const
+bool CharacterSpellBook::GetItemName(int index, std::string& name) const
 {
     Lock lock(_mutex);
-    return NameAt(*_items, index);
+    return NameAt(*_items, index, name);
 }
 
 }  // namespace GameCore

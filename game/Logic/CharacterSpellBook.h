@@ -20,8 +20,9 @@ public:
     int GetItemIndex(const char* name) const;
     bool IsExistItem(const char* name) const;
     int GetNumItems() const;
-    // Null for an index out of range. Points into the list: valid until it changes.
-    const char* GetItemName(int index) const;
+    // Copies the name at `index` into `name`; false for an index out of range. A copy,
+    // since the other side of a load may change the list as soon as the lock is left.
+    bool GetItemName(int index, std::string& name) const;
 
 private:
     CharacterSpellBook();

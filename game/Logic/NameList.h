@@ -16,12 +16,13 @@ inline int IndexOfName(const std::vector<std::string>& names, const char* name)
     return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
-// The name at `index`; null outside the list.
-inline const char* NameAt(const std::vector<std::string>& names, int index)
+// Copies the name at `index` into `name`; false outside the list.
+inline bool NameAt(const std::vector<std::string>& names, int index, std::string& name)
 {
     if (index < 0 || index >= static_cast<int>(names.size()))
-        return nullptr;
-    return names[index].c_str();
+        return false;
+    name = names[index];
+    return true;
 }
 
 }  // namespace GameCore

@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <string>
 
 namespace GameCore {
@@ -6,11 +7,13 @@ namespace GameCore {
 class QuestItemStorage;
 
 // A named object the player collects: its images, stage and level, and whether it
-// belongs to the spell book. Made by QuestItemStorage and shared with its holders.
+// belongs to the spell book. Made by QuestItemStorage and shared with its holders,
+// also by both sides of a load at once: every field is read and written under the
+// item's own lock, and the getters return copies. Not copyable (nothing copies one).
 class QuestItem {
 public:
-    QuestItem(const QuestItem&) = default;
-    QuestItem& operator=(const QuestItem&) = default;
+    QuestItem(const QuestItem&) = delete;
+    QuestItem& operator=(const QuestItem&) = delete;
     virtual ~QuestItem() = default;
 
     virtual void SetName(const char* name);
@@ -21,19 +24,23 @@ public:
     virtual void SetForSpellBook();
     virtual void SetStageLevel(int stage, int level);
 
-    const char* GetName() const { return _name.c_str(); }
-    const char* GetInventoryImage() const { return _inventoryImage.c_str(); }
-    const char* GetDescriptionImage() const { return _descriptionImage.c_str(); }
-    const char* GetInventoryImageAlpha() const { return _inventoryImageAlpha.c_str(); }
-    int GetStage() const { return _stage; }
-    int GetLevel() const { return _level; }
-    bool IsForSpellBook() const { return _forSpellBook; }
+    std::string GetName() const;
+    std::string GetInventoryImage() const;
+    std::string GetDescriptionImage() const;
+    std::string GetInventoryImageAlpha() const;
+    int GetStage() const;
+    int GetLevel() const;
+    bool IsForSpellBook() const;
 
 protected:
     friend class QuestItemStorage;
     QuestItem() = default;
 
 private:
+    std::string Read(const std::string QuestItem::*field) const;
+    void Write(std::string QuestItem::*field, const char* text);
+
+    mutable std::mutex _mutex;
     int _stage = 1;
     int _level = 1;
     bool _forSpellBook = false;

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <string>
+
 #include "engine/System/EngineError.h"
 #include "game/Logic/CharacterInventory.h"
 #include "game/Wrappers/ScriptArguments.h"
@@ -57,8 +59,12 @@ int CharacterInventoryWrapper::GetNumItems(lua_State* L)
 
 int CharacterInventoryWrapper::GetItemName(lua_State* L)
 {
-    const char* name = CharacterInventory::Instance().GetItemName(CheckInt32(L, 1));
-    name ? lua_pushstring(L, name) : lua_pushnil(L);
+    const int index = CheckInt32(L, 1);
+    std::string name;
+    if (CharacterInventory::Instance().GetItemName(index, name))
+        lua_pushstring(L, name.c_str());
+    else
+        lua_pushnil(L);
     return 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <string>
+
 #include "game/Logic/CharacterSpellBook.h"
 #include "game/Wrappers/ScriptArguments.h"
 
@@ -40,8 +42,12 @@ int CharacterSpellBookWrapper::GetNumItems(lua_State* L)
 
 int CharacterSpellBookWrapper::GetItemName(lua_State* L)
 {
-    const char* name = CharacterSpellBook::Instance().GetItemName(CheckInt32(L, 1));
-    name ? lua_pushstring(L, name) : lua_pushnil(L);
+    const int index = CheckInt32(L, 1);
+    std::string name;
+    if (CharacterSpellBook::Instance().GetItemName(index, name))
+        lua_pushstring(L, name.c_str());
+    else
+        lua_pushnil(L);
     return 1;
 }
 

@@ -217,9 +217,11 @@ int GameStateSystemWrapper::SetGlobalAnimationSpeed(lua_State* state)
 
 int GameStateSystemWrapper::GetCurrentStageLevel(lua_State* state)
 {
-    const Application& application = Application::Instance();
-    lua_pushnumber(state, application.GetCurrentStageNumber());
-    lua_pushnumber(state, application.GetCurrentLevelNumber());
+    int stage = 0;
+    int level = 0;
+    Application::Instance().GetCurrentStageLevel(stage, level);
+    lua_pushnumber(state, stage);
+    lua_pushnumber(state, level);
     return 2;
 }
 

@@ -48,13 +48,13 @@ int QuestItemStorageWrapper::IsQuestItem(lua_State* L)
 
 int QuestItemStorageWrapper::GetItemInventoryImage(lua_State* L)
 {
-    lua_pushstring(L, StoredItem(CheckString(L, 1), 56)->GetInventoryImage());
+    lua_pushstring(L, StoredItem(CheckString(L, 1), 56)->GetInventoryImage().c_str());
     return 1;
 }
 
 int QuestItemStorageWrapper::GetItemInventoryImageAlpha(lua_State* L)
 {
-    lua_pushstring(L, StoredItem(CheckString(L, 1), 62)->GetInventoryImageAlpha());
+    lua_pushstring(L, StoredItem(CheckString(L, 1), 62)->GetInventoryImageAlpha().c_str());
     return 1;
 }
 

@@ -582,8 +582,8 @@ TEST_F(PlayerDataScriptClassesTest, TheLastQuestItemMadeUnderANameIsTheStoredOne
     Run("b:SetDescriptionImage('lamp_text.png')");
     std::shared_ptr<QuestItem> stored;
     ASSERT_TRUE(QuestItemStorage::Instance().GetQuestItem("Lamp", stored));
-    EXPECT_STREQ(stored->GetDescriptionImage(), "lamp_text.png");
-    EXPECT_STREQ(stored->GetName(), "Lamp");
+    EXPECT_EQ(stored->GetDescriptionImage(), "lamp_text.png");
+    EXPECT_EQ(stored->GetName(), "Lamp");
     EXPECT_EQ(stored->GetStage(), 1);
     EXPECT_EQ(stored->GetLevel(), 1);
 
@@ -704,13 +704,13 @@ TEST(QuestItemRecord, ANewItemHasItsDefaultsAndAReplacedOneKeepsItsSettings)
 {
     struct Made : QuestItem {};
     const Made fresh;
-    EXPECT_STREQ(fresh.GetName(), "Unknown");
+    EXPECT_EQ(fresh.GetName(), "Unknown");
     EXPECT_EQ(fresh.GetStage(), 1);
     EXPECT_EQ(fresh.GetLevel(), 1);
     EXPECT_FALSE(fresh.IsForSpellBook());
-    EXPECT_STREQ(fresh.GetInventoryImage(), "");
-    EXPECT_STREQ(fresh.GetDescriptionImage(), "");
-    EXPECT_STREQ(fresh.GetInventoryImageAlpha(), "");
+    EXPECT_EQ(fresh.GetInventoryImage(), "");
+    EXPECT_EQ(fresh.GetDescriptionImage(), "");
+    EXPECT_EQ(fresh.GetInventoryImageAlpha(), "");
 
     QuestItemStorage& storage = QuestItemStorage::Instance();
     std::shared_ptr<QuestItem> first;
@@ -722,7 +722,7 @@ TEST(QuestItemRecord, ANewItemHasItsDefaultsAndAReplacedOneKeepsItsSettings)
     std::shared_ptr<QuestItem> stored;
     ASSERT_TRUE(storage.GetQuestItem("Coin", stored));
     EXPECT_EQ(stored, second);
-    EXPECT_STREQ(first->GetInventoryImage(), "coin.png");
+    EXPECT_EQ(first->GetInventoryImage(), "coin.png");
     EXPECT_EQ(first->GetStage(), 3);
     EXPECT_EQ(first->GetLevel(), 4);
     EXPECT_FALSE(storage.CreateQuestItem(nullptr, stored));
