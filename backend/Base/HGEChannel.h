@@ -2,6 +2,9 @@
 // What an effect and a music track hold of HGE: their own volume, the loaded handle and
 // the channel of the last play, and how they load and free it.
 
+#include <functional>
+#include <mutex>
+
 #include "backend/Base/HGESystemObject.h"
 #include "platform/hge/hge.h"
 
@@ -22,47 +25,30 @@ inline int HgeVolume(float volume)
     return static_cast<int>(volume * 100.0f + 0.5f);
 }
 
-struct HGEChannelRecord {
-    float volume = 1.0f;
-    DWORD handle = 0;    // the effect or music; 0 = not loaded
-    HCHANNEL channel = 0;  // 0 = none
+// Both sides of a load can drive one effect or track, shared by name: every field is read
+// and written under the record's own lock. The platform's audio calls take their own lock
+// inside; this one is always taken first, never the other way round.
+class HGEChannelRecord {
+public:
+    HGEChannelRecord() = default;
+    HGEChannelRecord(const HGEChannelRecord&) = delete;
+    HGEChannelRecord& operator=(const HGEChannelRecord&) = delete;
 
     // At process exit the HGE holder may be gone before the last resource.
     static HGE* Hge() { return HGESystemObject::Instance().GetObjectW(); }
 
-    bool IsPlaying() const
-    {
-        HGE* hge = Hge();
-        return handle && channel && hge && hge->Channel_IsPlaying(channel);
-    }
-
-    void Stop()
-    {
-        if (IsPlaying()) {
-            Hge()->Channel_Stop(channel);
-            channel = 0;
-        }
-    }
-
-    void Pause()
-    {
-        if (IsPlaying())
-            Hge()->Channel_Pause(channel);
-    }
-
-    void Resume()
-    {
-        if (channel && !IsPlaying())
-            Hge()->Channel_Resume(channel);
-    }
-
+    bool IsLoaded() const;
+    bool IsPlaying() const;
+    void Stop();
+    void Pause();
+    void Resume();
     // No lower bound here: HGE clamps what reaches it.
-    void SetVolume(float v)
-    {
-        volume = v > 1.0f ? 1.0f : v;
-        if (IsPlaying())
-            Hge()->Channel_SetVolume(channel, HgeVolume(volume));
-    }
+    void SetVolume(float v);
+
+    // Starts a channel of the loaded handle at the record's volume through `play` (the
+    // handle and HGE's whole percent) and remembers it; nothing without a handle, nor,
+    // when `unlessPlaying`, while the remembered channel plays.
+    void Play(bool unlessPlaying, const std::function<HCHANNEL(HGE&, DWORD, int)>& play);
 
     // Loads the file the resource names through HGE's loader of the kind, logging
     // "<kind>_Load (<name>)..." before and "...ok" after; failures throw the engine's
@@ -73,15 +59,15 @@ struct HGEChannelRecord {
     // logs "<kind>_Free (<name>)...ok"; with HGE gone at exit only the handle is forgotten.
     void Unload(const char* name, const char* kind, void (HGE::*free)(DWORD));
 
+private:
+    bool PlayingLocked() const;
     // Stops the channel even when it is paused, so nothing of it sounds after a release.
-    void DropChannel()
-    {
-        if (channel) {
-            if (HGE* hge = Hge())
-                hge->Channel_Stop(channel);
-            channel = 0;
-        }
-    }
+    void DropChannelLocked();
+
+    mutable std::mutex _lock;
+    float _volume = 1.0f;
+    DWORD _handle = 0;      // the effect or music; 0 = not loaded
+    HCHANNEL _channel = 0;  // 0 = none
 };
 
 }  // namespace MobrixCore

@@ -9,7 +9,7 @@ namespace MobrixCore {
 template <typename Base>
 class HGEChannelResource : public Base {
 public:
-    bool IsValid() const override { return _record.handle != 0; }
+    bool IsValid() const override { return _record.IsLoaded(); }
     void Stop() override { _record.Stop(); }
     void Pause() override { _record.Pause(); }
     void Resume() override { _record.Resume(); }

@@ -33,9 +33,7 @@ void HGEMusicTrack::Release()
 
 void HGEMusicTrack::Play(bool loop)
 {
-    if (!_record.handle || _record.IsPlaying())
-        return;
-    _record.channel = HGEChannelRecord::Hge()->Music_Play(_record.handle, loop, HgeVolume(_record.volume), -1, -1);
+    _record.Play(true, [loop](HGE& hge, DWORD music, int volume) { return hge.Music_Play(music, loop, volume, -1, -1); });
 }
 
 }  // namespace MobrixCore

@@ -33,10 +33,9 @@ void HGESound::Release()
 
 void HGESound::Play(bool loop)
 {
-    if (!_record.handle)
-        return;
-    _record.channel = HGEChannelRecord::Hge()->Effect_PlayEx(_record.handle, HgeVolume(_record.volume), 0,
-                                                             1.0f, loop);
+    _record.Play(false, [loop](HGE& hge, DWORD effect, int volume) {
+        return hge.Effect_PlayEx(effect, volume, 0, 1.0f, loop);
+    });
 }
 
 }  // namespace MobrixCore

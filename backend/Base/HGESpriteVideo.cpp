@@ -1,5 +1,7 @@
 #include "backend/Base/HGESpriteVideo.h"
 
+#include <memory>
+
 #include "backend/Base/HGESystemObject.h"
 #include "backend/Base/ResourceLog.h"
 #include "backend/Helpers/hgeSprite.h"
@@ -12,6 +14,21 @@ namespace MobrixCore {
 namespace {
 
 const char* const kSource = "Base\\HGESpriteVideo.cpp";
+
+// The loading frame draws the helper quad with the player's texture while a script of
+// either side of a load may replace them: every swap of the helper or the player holds
+// this, and what was swapped out is freed after it ends. (Frames advance in Update, on
+// the main thread between loads only.)
+using SpriteAccess = EngineCore::RenderSystem::SpriteAccess;
+
+// The member takes what `other` held and `other` what the member held.
+template <typename T>
+void SwapOwned(T*& member, std::unique_ptr<T>& other)
+{
+    T* const held = member;
+    member = other.release();
+    other.reset(held);
+}
 
 }  // namespace
 
@@ -35,11 +52,13 @@ void HGESpriteVideo::Init()
 {
     Release();
     HGESystemObject::Instance()->System_Log("Sprite_Create (%s)...ok", RequireName(*this, kSource, 38));
-    hgeSprite* helper = new hgeSprite(0, 0.0f, 0.0f, 0.0f, 0.0f);
-    delete _helper;
-    _helper = helper;
-    delete _player;
-    _player = new VideoPlayer;
+    std::unique_ptr<hgeSprite> helper(new hgeSprite(0, 0.0f, 0.0f, 0.0f, 0.0f));
+    std::unique_ptr<VideoPlayer> player(new VideoPlayer);
+    {
+        const SpriteAccess access;
+        SwapOwned(_helper, helper);
+        SwapOwned(_player, player);
+    }
 }
 
 void HGESpriteVideo::Release()
@@ -49,13 +68,18 @@ void HGESpriteVideo::Release()
 
 void HGESpriteVideo::FreeHelper(bool inDestructor)
 {
-    if (!_helper)
-        return;
-    EngineCore::Sprite::Release();
-    delete _helper;
-    _helper = nullptr;
-    delete _player;
-    _player = nullptr;
+    std::unique_ptr<hgeSprite> helper;
+    std::unique_ptr<VideoPlayer> player;
+    {
+        const SpriteAccess access;
+        if (!_helper)
+            return;
+        EngineCore::Sprite::Release();
+        SwapOwned(_helper, helper);
+        SwapOwned(_player, player);
+    }
+    helper.reset();
+    player.reset();
     LogResource("Sprite_Free (%s)...ok", NameForFreeLog(*this, kSource, 64, inDestructor));
 }
 
@@ -66,23 +90,40 @@ bool HGESpriteVideo::HasVideo() const
 
 void HGESpriteVideo::SetVideoFile(const char* path)
 {
-    if (!_player)
-        return;
-    _videoFileName = path ? path : "";
-    if (!_player->Open(_videoFileName.c_str())) {
-        // The closed video's texture handle must not stay on the quad.
-        _helper->SetTexture(0);
-        _helper->SetTextureRect(0.0f, 0.0f, 0.0f, 0.0f, true);
-        _framePeriod = 0.0f;
-        EngineCore::ThrowEngineError(kSource, 86, "Video not open.");
+    const std::string fileName = path ? path : "";
+    {
+        const SpriteAccess access;
+        if (!_player)
+            return;
     }
-    _helper->SetTexture(_player->GetTexture());
-    _helper->SetTextureRect(0.0f, 0.0f, _player->GetWidth(), _player->GetHeight(), true);
-    _framePeriod = _player->GetFramePeriod();
-    _elapsed = 0.0f;
-    _debt = 0.0f;
-    if (_fullScreen)
-        FitToScreen();
+    // The file is read and its headers decoded with no guard held: meanwhile the loading
+    // frame keeps drawing the video shown so far.
+    std::unique_ptr<VideoPlayer> player(new VideoPlayer);
+    const bool opened = player->Open(fileName.c_str());
+    const EngineCore::RenderSystem::ScreenSettings settings =
+        EngineCore::RenderSystem::Instance().GetScreenSettings();
+    {
+        const SpriteAccess access;
+        // Released meanwhile: the sprite stays without a player.
+        if (!_player)
+            return;
+        SwapOwned(_player, player);
+        _videoFileName = fileName;
+        // On failure the player swapped in is closed; the quad keeps no texture handle.
+        _helper->SetTexture(_player->GetTexture());
+        _helper->SetTextureRect(0.0f, 0.0f, _player->GetWidth(), _player->GetHeight(), true);
+        _framePeriod = _player->GetFramePeriod();
+        if (opened) {
+            _elapsed = 0.0f;
+            _debt = 0.0f;
+            if (_fullScreen)
+                FitToScreen(settings);
+        }
+    }
+    // The video replaced goes, its texture with it, after the guard.
+    player.reset();
+    if (!opened)
+        EngineCore::ThrowEngineError(kSource, 86, "Video not open.");
 }
 
 void HGESpriteVideo::VideoReset()
@@ -129,13 +170,11 @@ void HGESpriteVideo::SetVideoFullScreenMode(bool fullScreen)
     _fullScreen = fullScreen;
     // Without a video there is no size to fit; SetVideoFile fits the next one.
     if (fullScreen && HasVideo())
-        FitToScreen();
+        FitToScreen(EngineCore::RenderSystem::Instance().GetScreenSettings());
 }
 
-void HGESpriteVideo::FitToScreen()
+void HGESpriteVideo::FitToScreen(const EngineCore::RenderSystem::ScreenSettings& settings)
 {
-    const EngineCore::RenderSystem::ScreenSettings& settings =
-        EngineCore::RenderSystem::Instance().GetScreenSettings();
     const float screenWidth = static_cast<float>(settings.width);
     const float screenHeight = static_cast<float>(settings.height);
     const float textureWidth = _player->GetWidth();

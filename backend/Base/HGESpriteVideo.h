@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Sprite.h"
 
 namespace MobrixCore {
@@ -29,6 +30,8 @@ public:
     void Render() override;
 
     // Raises "Video not open." when the file cannot be played; the sprite then has no video.
+    // The file opens with no guard held; the new video replaces the old one under
+    // RenderSystem::SpriteAccess, which the caller must not hold.
     void SetVideoFile(const char* path) override;
     void VideoPause() override { _paused = true; }
     void VideoPlay() override { _paused = false; }
@@ -55,7 +58,7 @@ protected:
 
 private:
     bool HasVideo() const;
-    void FitToScreen();
+    void FitToScreen(const EngineCore::RenderSystem::ScreenSettings& settings);
     // From the destructor a missing name is logged, not raised: nothing may throw there.
     void FreeHelper(bool inDestructor);
 

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Sprite.h"
 #include "engine/Resources/Resource.h"
 #include "engine/Resources/ResourceManager.h"
@@ -16,6 +17,11 @@ namespace GameCore {
 namespace {
 
 const char* const kSource = "Wrappers\\SpriteVideoWrapper.cpp";
+
+// The sprite is shared by name, and the loading frame draws it: every read or change
+// holds this (see RenderSystem::SpriteAccess). Opening a video file holds it only to
+// swap the opened video in, inside the sprite.
+using SpriteAccess = EngineCore::RenderSystem::SpriteAccess;
 
 }  // namespace
 
@@ -82,6 +88,7 @@ int SpriteVideoWrapper::SetName(lua_State* L)
     _sprite.Hold(resource);
     if (!_sprite)
         EngineCore::ThrowEngineErrorF(kSource, __LINE__, "Resource (%s) creating error.", name.c_str());
+    const SpriteAccess access;
     _sprite->SetVisible(false);
     return 0;
 }
@@ -90,6 +97,7 @@ int SpriteVideoWrapper::SetVideoFile(lua_State* L)
 {
     EngineCore::Sprite& sprite = AttachedSprite();
     const std::string path = CheckString(L, 1);
+    // Takes the guard itself, only around the swap: the file opens without it.
     sprite.SetVideoFile(path.c_str());
     return 0;
 }
@@ -111,18 +119,21 @@ int SpriteVideoWrapper::SetPosition(lua_State* L)
 
 int SpriteVideoWrapper::IsVisible(lua_State* L)
 {
+    const SpriteAccess access;
     PushTruth(L, AttachedSprite().IsVisible());
     return 1;
 }
 
 int SpriteVideoWrapper::GetVerticalScale(lua_State* L)
 {
+    const SpriteAccess access;
     PushFloat(L, AttachedSprite().GetVerticalScale());
     return 1;
 }
 
 int SpriteVideoWrapper::GetHorizontalScale(lua_State* L)
 {
+    const SpriteAccess access;
     PushFloat(L, AttachedSprite().GetHorizontalScale());
     return 1;
 }
@@ -149,12 +160,14 @@ int SpriteVideoWrapper::SetHorizontalScale(lua_State* L)
 
 int SpriteVideoWrapper::GetRotation(lua_State* L)
 {
+    const SpriteAccess access;
     PushFloat(L, RadiansToDegrees(AttachedSprite().GetRotation()));
     return 1;
 }
 
 int SpriteVideoWrapper::GetPriority(lua_State* L)
 {
+    const SpriteAccess access;
     PushFloat(L, AttachedSprite().GetPriority());
     return 1;
 }
@@ -176,36 +189,45 @@ int SpriteVideoWrapper::SetFlipHorizontal(lua_State* L)
 
 int SpriteVideoWrapper::IsFlipVertical(lua_State* L)
 {
+    const SpriteAccess access;
     PushTruth(L, AttachedSprite().IsFlipVertical());
     return 1;
 }
 
 int SpriteVideoWrapper::IsFlipHorizontal(lua_State* L)
 {
+    const SpriteAccess access;
     PushTruth(L, AttachedSprite().IsFlipHorizontal());
     return 1;
 }
 
 int SpriteVideoWrapper::Pause(lua_State*)
 {
-    AttachedSprite().VideoPause();
+    EngineCore::Sprite& sprite = AttachedSprite();
+    const SpriteAccess access;
+    sprite.VideoPause();
     return 0;
 }
 
 int SpriteVideoWrapper::Play(lua_State*)
 {
-    AttachedSprite().VideoPlay();
+    EngineCore::Sprite& sprite = AttachedSprite();
+    const SpriteAccess access;
+    sprite.VideoPlay();
     return 0;
 }
 
 int SpriteVideoWrapper::Reset(lua_State*)
 {
-    AttachedSprite().VideoReset();
+    EngineCore::Sprite& sprite = AttachedSprite();
+    const SpriteAccess access;
+    sprite.VideoReset();
     return 0;
 }
 
 int SpriteVideoWrapper::GetPause(lua_State* L)
 {
+    const SpriteAccess access;
     PushTruth(L, AttachedSprite().IsVideoPause());
     return 1;
 }
@@ -213,12 +235,15 @@ int SpriteVideoWrapper::GetPause(lua_State* L)
 int SpriteVideoWrapper::SetLoop(lua_State* L)
 {
     EngineCore::Sprite& sprite = AttachedSprite();
-    sprite.SetVideoLoop(CheckFlagExactlyOne(L, 1));
+    const bool loop = CheckFlagExactlyOne(L, 1);
+    const SpriteAccess access;
+    sprite.SetVideoLoop(loop);
     return 0;
 }
 
 int SpriteVideoWrapper::GetLoop(lua_State* L)
 {
+    const SpriteAccess access;
     PushTruth(L, AttachedSprite().IsVideoLoop());
     return 1;
 }
@@ -226,7 +251,9 @@ int SpriteVideoWrapper::GetLoop(lua_State* L)
 int SpriteVideoWrapper::SetFullScreenMode(lua_State*)
 {
     // Takes no argument: the mode has no "off" for scripts.
-    AttachedSprite().SetVideoFullScreenMode(true);
+    EngineCore::Sprite& sprite = AttachedSprite();
+    const SpriteAccess access;
+    sprite.SetVideoFullScreenMode(true);
     return 0;
 }
 

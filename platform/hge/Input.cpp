@@ -1,4 +1,5 @@
-// Keyboard and mouse queries; the queue is filled by the frame loop's event pump.
+// Keyboard and mouse queries; the queue is filled by the frame loop's event pump. The mouse
+// position may be read and set from any thread.
 #include "platform/hge/Engine.h"
 
 namespace hgeplatform {
@@ -9,8 +10,13 @@ void Engine::Input_SetMousePos(float x, float y) {
     if (!Running() || !window_) return;
     const float wx = mapping_.WindowX(x);
     const float wy = mapping_.WindowY(y);
-    input_.SetMousePos(wx, wy);
-    SDL_WarpMouseInWindow(window_, int(wx), int(wy));
+    if (OnGlThread()) {
+        input_.SetMousePos(wx, wy);
+        SDL_WarpMouseInWindow(window_, int(wx), int(wy));
+    } else {
+        // SDL is the window's thread's: its next event pump moves the pointer.
+        input_.SetMousePosLater(wx, wy);
+    }
 }
 
 int Engine::Input_GetMouseWheel() { return input_.Wheel(); }

@@ -60,8 +60,7 @@ void InputState::Push(int type, int key, int chr, int wheel) {
     e.flags = ModifierFlags();
     e.chr = chr;
     e.wheel = wheel;
-    e.x = mouseX_;
-    e.y = mouseY_;
+    mouse_.Get(&e.x, &e.y);
     queue_.push_back(e);
 }
 
@@ -113,16 +112,14 @@ void InputState::Handle(const SDL_Event& ev) {
         return;
     }
     case SDL_MOUSEMOTION:
-        mouseX_ = float(ev.motion.x);
-        mouseY_ = float(ev.motion.y);
+        mouse_.Set(float(ev.motion.x), float(ev.motion.y));
         Push(INPUT_MOUSEMOVE, 0, 0, 0);
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const int button = ButtonCode(ev.button.button);
         if (!button) return;
-        mouseX_ = float(ev.button.x);
-        mouseY_ = float(ev.button.y);
+        mouse_.Set(float(ev.button.x), float(ev.button.y));
         if (ev.type == SDL_MOUSEBUTTONDOWN) {
             Press(button);
             Push(INPUT_MBUTTONDOWN, button, 0, 0);
@@ -164,14 +161,50 @@ bool InputState::NextEvent(hgeInputEvent* out) {
     return true;
 }
 
-void InputState::MousePos(float* x, float* y) const {
-    if (x) *x = mouseX_;
-    if (y) *y = mouseY_;
+MousePosition& MousePosition::operator=(const MousePosition& other) {
+    if (this == &other) return *this;
+    std::scoped_lock held(lock_, other.lock_);
+    x_ = other.x_;
+    y_ = other.y_;
+    warpWaiting_ = other.warpWaiting_;
+    warpX_ = other.warpX_;
+    warpY_ = other.warpY_;
+    return *this;
 }
 
-void InputState::SetMousePos(float x, float y) {
-    mouseX_ = x;
-    mouseY_ = y;
+void MousePosition::Get(float* x, float* y) const {
+    const std::lock_guard<std::mutex> held(lock_);
+    if (x) *x = x_;
+    if (y) *y = y_;
+}
+
+void MousePosition::Set(float x, float y) {
+    const std::lock_guard<std::mutex> held(lock_);
+    x_ = x;
+    y_ = y;
+}
+
+void MousePosition::SetWarped(float x, float y) {
+    const std::lock_guard<std::mutex> held(lock_);
+    x_ = x;
+    y_ = y;
+    warpWaiting_ = false;
+}
+
+void MousePosition::SetAndWarpLater(float x, float y) {
+    const std::lock_guard<std::mutex> held(lock_);
+    x_ = warpX_ = x;
+    y_ = warpY_ = y;
+    warpWaiting_ = true;
+}
+
+bool MousePosition::TakeWarp(float* x, float* y) {
+    const std::lock_guard<std::mutex> held(lock_);
+    if (!warpWaiting_) return false;
+    warpWaiting_ = false;
+    *x = warpX_;
+    *y = warpY_;
+    return true;
 }
 
 }  // namespace hgeplatform

@@ -1,14 +1,45 @@
 #pragma once
 // Keyboard and mouse as the game sees them: a queue of this frame's events, the keys
 // held now, the keys pressed and released this frame, and the wheel of this frame.
-// Main thread only.
+// The main thread's event pump fills it and the main thread reads it, except the mouse
+// position: a script of either side of a load may read or set it on its own thread, so
+// its x and y are read and written together under a lock of their own.
 #include <SDL.h>
 
 #include <deque>
+#include <mutex>
 
 #include "platform/hge/hge.h"
 
 namespace hgeplatform {
+
+// The pointer's position in window pixels, whole under its lock, and a warp of the
+// pointer asked for off the window's thread, waiting for the next event pump.
+class MousePosition {
+public:
+    MousePosition() = default;
+    MousePosition(const MousePosition& other) { *this = other; }
+    MousePosition& operator=(const MousePosition& other);
+
+    void Get(float* x, float* y) const;
+    // Where an event puts the pointer.
+    void Set(float x, float y);
+    // A warp done at once on the window's thread: any warp still waiting is dropped, as
+    // this one is newer.
+    void SetWarped(float x, float y);
+    // Set now; the pointer moves there at the next event pump.
+    void SetAndWarpLater(float x, float y);
+    // The waiting warp, now taken; false when none waits.
+    bool TakeWarp(float* x, float* y);
+
+private:
+    mutable std::mutex lock_;
+    float x_ = 0.0f;
+    float y_ = 0.0f;
+    bool warpWaiting_ = false;
+    float warpX_ = 0.0f;
+    float warpY_ = 0.0f;
+};
 
 class InputState {
 public:
@@ -20,8 +51,13 @@ public:
     void ReleaseAll();
 
     bool NextEvent(hgeInputEvent* out);
-    void MousePos(float* x, float* y) const;
-    void SetMousePos(float x, float y);
+    // Any thread.
+    void MousePos(float* x, float* y) const { mouse_.Get(x, y); }
+    // The window's thread, which warps the pointer itself.
+    void SetMousePos(float x, float y) { mouse_.SetWarped(x, y); }
+    // Another thread: the pump's next TakeMouseWarp hands the position on.
+    void SetMousePosLater(float x, float y) { mouse_.SetAndWarpLater(x, y); }
+    bool TakeMouseWarp(float* x, float* y) { return mouse_.TakeWarp(x, y); }
     int Wheel() const { return wheel_; }
     bool KeyState(int key) const { return Valid(key) && held_[key]; }
     bool KeyDown(int key) const { return Valid(key) && pressed_[key]; }
@@ -42,8 +78,7 @@ private:
     bool held_[256] = {};
     bool pressed_[256] = {};
     bool released_[256] = {};
-    float mouseX_ = 0.0f;
-    float mouseY_ = 0.0f;
+    MousePosition mouse_;
     int wheel_ = 0;
     int lastKey_ = 0;
     int lastChar_ = 0;

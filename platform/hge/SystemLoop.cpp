@@ -277,6 +277,9 @@ void Engine::Present() {
 }
 
 void Engine::PumpEvents(bool* quitRequested) {
+    // A warp asked for on another thread; its motion event arrives in this pump.
+    float warpX = 0.0f, warpY = 0.0f;
+    if (window_ && input_.TakeMouseWarp(&warpX, &warpY)) SDL_WarpMouseInWindow(window_, int(warpX), int(warpY));
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) {
