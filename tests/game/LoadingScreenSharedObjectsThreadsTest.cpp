@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Renderer/DistortionMesh.h"
+#include "engine/Renderer/ParticleSystem.h"
 #include "tests/game/LoadingScreenSharing.h"
 
 using namespace LoadingScreenSharing;
@@ -283,4 +284,95 @@ TEST_F(SharedObjectsStressTest, BothSidesOfALoadReachTheSameObjects)
         EXPECT_EQ(record->stretch, selected->stretch);
     }
     EXPECT_TRUE(sawSelected);
+}
+
+namespace {
+
+// Clones itself as the back-end's system does: the clone takes the stored system's sprite.
+class ClonedParticles : public EngineCore::ParticleSystem {
+public:
+    std::shared_ptr<EngineCore::Resource> Clone() const override
+    {
+        auto clone = std::make_shared<ClonedParticles>();
+        clone->SetName(GetName());
+        clone->SetSprite(CopySprite());
+        return clone;
+    }
+    std::string SpriteName() const { return GetSprite() ? GetSprite()->GetName() : ""; }
+};
+
+class BuiltObjectsStressTest : public SharedObjectsStressTest {
+protected:
+    void SetUp() override
+    {
+        SharedObjectsStressTest::SetUp();
+        EngineCore::ResourceFactory::Instance().RegisterResourceCreator(
+            EngineCore::Resource::RT_PARTICLE_SYSTEM, [] { return std::make_shared<ClonedParticles>(); });
+    }
+
+    void TearDown() override
+    {
+        EngineCore::ResourceFactory::Instance().UnregisterResourceCreator(EngineCore::Resource::RT_PARTICLE_SYSTEM);
+        SharedObjectsStressTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// The entering state rebuilds an animation that the loading screen's player plays, clones
+// the loading screen's particle system while that side gives it another sprite, and has a
+// button follow a sprite that the loading screen moves.
+TEST_F(BuiltObjectsStressTest, AnimationsParticleSystemsAndFollowedSpritesOfTheOtherSide)
+{
+    const int frames = Load(
+        LoadingScreen(
+            "Kept = {}\n"
+            "for k = 1, 2 do\n"
+            "  local s = Sprite() s:SetName('Built.Spark.' .. k) s:SetTexture('Objects.Texture.' .. k)\n"
+            "  Kept[#Kept + 1] = s\n"
+            "end\n"
+            "Target = Sprite() Target:SetName('Built.Target') Target:SetTexture('Objects.Texture.1') Target:Show()\n"
+            "Tweened = Sprite() Tweened:SetName('Built.Tweened') Tweened:SetPosition(300, 70) Tweened:Show()\n"
+            "Tween = Animation() Tween:SetName('Built.Tween')\n"
+            "Player = AnimationPlayer() Player:SetName('Built.Player') Player:SetSprite('Built.Tweened')\n"
+            "Player:SetAnimation('Built.Tween') Player:SetAnimationType(1) Player:Play()\n"
+            "Particles = ParticleSystem() Particles:Load('Built.Particles')\n"
+            "Particles:SetSprite('Built.Spark.1') LastSpark = 1\n"
+            "PropertySystem():SetValue('Built.Frames', 0)\n",
+            "  for k = 1, 10 do\n"
+            "    Player:SetAnimation('Built.Tween') Player:Update(0.05)\n"
+            "    LastSpark = 1 + (Frames + k) % 2 Particles:SetSprite('Built.Spark.' .. LastSpark)\n"
+            "    LastTargetX = Frames * 10 + k Target:SetPosition(LastTargetX, 40)\n"
+            "    Particles:LinkToSprite('Built.Target')\n"
+            "  end\n"
+            "  PropertySystem():SetValue('Built.Frames', Frames)"),
+        "Tween = Animation() Tween:SetName('Built.Tween')\n"
+        "Button = ButtonControl()\n"
+        "FramesBefore = PropertySystem():GetValue('Built.Frames')\n"
+        "for i = 1, 100000 do\n"
+        "  Tween:Clear()\n"
+        "  for k = 0, i % 20 do Tween:BeginKey(k) Tween:AddTranslate(k, 0) Tween:EndKey() end\n"
+        "  local clone = ParticleSystem() clone:Load('Built.Particles')\n"
+        "  Button:SetCollisionSprite('Built.Target') Button:SetSize(i % 50, 5) Button:SetPosition(i, 1)\n"
+        "  if i >= 300 and PropertySystem():GetValue('Built.Frames') >= FramesBefore + 10 then break end\n"
+        "end\n"
+        "Done = true\n");
+    ASSERT_GT(frames, 1);
+    lua_State* loaded = CurrentInterpreter();
+    lua_State* screen = System();
+    ASSERT_EQ(LuaGlobal(loaded, "Done"), "true");
+
+    // The tweened sprite shows one sample of some version of the animation: moved along x
+    // by at most the last key's time, never along y.
+    const auto tweened = FindSprite("Built.Tweened");
+    ASSERT_NE(tweened, nullptr);
+    EXPECT_GE(tweened->GetPositionX(), 300.0f);
+    EXPECT_LE(tweened->GetPositionX(), 319.0f);
+    EXPECT_EQ(tweened->GetPositionY(), 70.0f);
+
+    // The stored system keeps the loading screen's last sprite and follows its target.
+    const auto particles = Find<ClonedParticles>("Built.Particles", EngineCore::Resource::RT_PARTICLE_SYSTEM);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->SpriteName(), "Built.Spark." + std::to_string(static_cast<int>(NumberOf(screen, "LastSpark"))));
+    EXPECT_EQ(particles->GetPositionX(), static_cast<float>(NumberOf(screen, "LastTargetX")));
 }
