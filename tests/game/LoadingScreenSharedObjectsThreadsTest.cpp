@@ -340,7 +340,7 @@ TEST_F(BuiltObjectsStressTest, AnimationsParticleSystemsAndFollowedSpritesOfTheO
             "Particles:SetSprite('Built.Spark.1') LastSpark = 1\n"
             "PropertySystem():SetValue('Built.Frames', 0)\n",
             "  for k = 1, 10 do\n"
-            "    Player:SetAnimation('Built.Tween') Player:Update(0.05)\n"
+            "    Player:SetAnimation('Built.Tween') Player:Update(0.05) Player:UpdateForce(0)\n"
             "    LastSpark = 1 + (Frames + k) % 2 Particles:SetSprite('Built.Spark.' .. LastSpark)\n"
             "    LastTargetX = Frames * 10 + k Target:SetPosition(LastTargetX, 40)\n"
             "    Particles:LinkToSprite('Built.Target')\n"
