@@ -7,6 +7,7 @@
 #include "backend/Base/ResourceLog.h"
 #include "backend/Helpers/hgeParticleSystem.h"
 #include "engine/FileSystem/FileSystem.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/System/EngineError.h"
 
 namespace MobrixCore {
@@ -110,16 +111,23 @@ void HGEParticleSystem::SetSprite(const std::shared_ptr<EngineCore::Resource>& s
         EngineCore::ThrowEngineErrorF(kSource, 115, "Incorrect file (%s) size.", name.c_str());
     file.reset();
 
-    hgeParticleSystem* helper = new hgeParticleSystem(info);
-    delete _helper;
-    _helper = helper;
-    if (_pendingEmission) {
-        _helper->info.emission = _emission;
-        _pendingEmission = false;
+    hgeParticleSystem* const made = new hgeParticleSystem(info);
+    hgeParticleSystem* replaced = nullptr;
+    {
+        // Under the guard the script calls hold: the stored system may be driven from both
+        // sides of a load.
+        const EngineCore::RenderSystem::SpriteAccess access;
+        replaced = _helper;
+        _helper = made;
+        if (_pendingEmission) {
+            _helper->info.emission = _emission;
+            _pendingEmission = false;
+        }
+        // Emits from the position already given, not from the origin.
+        _helper->FireAt(GetPositionX(), GetPositionY());
     }
+    delete replaced;
     LogResource("ParticleSystemInfo_Load (%s)...ok", name.c_str());
-    // Emits from the position already given, not from the origin.
-    _helper->FireAt(GetPositionX(), GetPositionY());
 }
 
 std::shared_ptr<EngineCore::Resource> HGEParticleSystem::Clone() const

@@ -67,28 +67,25 @@ void ParticleSystem::SetEmission(int) {}
 
 void ParticleSystem::BreakLink()
 {
+    std::shared_ptr<Resource> previous;  // let go of after the guard
+    const RenderSystem::SpriteAccess access;
     _linkedSprite = nullptr;
-    _linkedSpriteShare.reset();
+    previous.swap(_linkedSpriteShare);
 }
 
 void ParticleSystem::LinkToSprite(const std::shared_ptr<Resource>& sprite)
 {
+    std::shared_ptr<Resource> previous;  // let go of after the guard
+    // The sprite may be one the loading frame draws and the other side sets.
+    const RenderSystem::SpriteAccess access;
+    previous.swap(_linkedSpriteShare);
     // Only a sprite has a position to follow; anything else unlinks.
-    _linkedSpriteShare = sprite;
     _linkedSprite = dynamic_cast<Sprite*>(sprite.get());
     if (_linkedSprite == nullptr) {
-        _linkedSpriteShare.reset();
         return;
     }
-    float x = 0.0f;
-    float y = 0.0f;
-    {
-        // The sprite may be one the loading frame draws and the other side sets.
-        const RenderSystem::SpriteAccess access;
-        x = _linkedSprite->GetPositionX();
-        y = _linkedSprite->GetPositionY();
-    }
-    MoveTo(x, y);
+    _linkedSpriteShare = sprite;
+    MoveTo(_linkedSprite->GetPositionX(), _linkedSprite->GetPositionY());
 }
 
 }  // namespace EngineCore

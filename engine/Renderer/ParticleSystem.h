@@ -10,6 +10,10 @@ class Sprite;
 // An emitter with a position, a particle sprite and an optional link to a sprite
 // whose position it follows; the back-end simulates and draws the particles.
 // Registered with the ParticleSystemManager from construction to destruction.
+//
+// A stored system may be driven by both sides of a load at once: its script calls run
+// under RenderSystem::SpriteAccess (SetSprite, BreakLink and LinkToSprite take it
+// themselves and let go of the sprite they replace after it).
 class ParticleSystem : public Resource {
 public:
     ParticleSystem();

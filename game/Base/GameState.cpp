@@ -54,7 +54,9 @@ struct GameState::Impl {
     bool firstSystemReset = true;
 
     bool cursorVisible = false;
-    bool pageFxStarted = false;
+    // Whether this loading screen began its page effect. A script of either side of a load
+    // may end the effect ("GameStateSystem:EndPageFx") while the loading frame reads it.
+    std::atomic<bool> pageFxStarted{false};
     float systemFrameTime = 0.0f;
     std::shared_ptr<EngineCore::Resource> timerCursor;
     std::shared_ptr<EngineCore::Resource> savedCursor;

@@ -30,6 +30,18 @@ bool PropertySystem::AddProperty(const char* name, std::shared_ptr<Property>& ou
     return true;
 }
 
+bool PropertySystem::FindOrAddProperty(const char* name, std::shared_ptr<Property>& out)
+{
+    if (!name || !*name)
+        return false;
+    Lock lock(_mutex);
+    std::shared_ptr<Property>& filed = (*_properties)[name];
+    if (!filed)
+        filed.reset(new Property);
+    out = filed;
+    return true;
+}
+
 bool PropertySystem::FindProperty(const char* name, std::shared_ptr<Property>& out) const
 {
     if (!name)

@@ -29,6 +29,10 @@ public:
     // False for a null or empty name (out untouched). Otherwise a fresh property of
     // type none replaces any of that name; holders of the old one keep it.
     bool AddProperty(const char* name, std::shared_ptr<Property>& out);
+    // False for a null or empty name (out untouched). Otherwise the property of that name,
+    // a fresh one of type none filed first when there is none: two threads asking for one
+    // new name get the same object.
+    bool FindOrAddProperty(const char* name, std::shared_ptr<Property>& out);
     bool FindProperty(const char* name, std::shared_ptr<Property>& out) const;
     bool RemoveProperty(const char* name, std::shared_ptr<Property>& out);
     std::shared_ptr<Property> GetPropertyByName(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "engine/Renderer/ParticleSystem.h"
+#include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Sprite.h"
 #include "engine/Resources/Resource.h"
 #include "engine/Resources/ResourceManager.h"
@@ -16,6 +17,8 @@ namespace GameCore {
 namespace {
 
 const char* const kSource = "Wrappers\\ParticleSystemWrapper.cpp";
+
+using SpriteAccess = EngineCore::RenderSystem::SpriteAccess;
 
 }  // namespace
 
@@ -72,13 +75,17 @@ int ParticleSystemWrapper::Load(lua_State* L)
 
 int ParticleSystemWrapper::Show(lua_State*)
 {
-    Loaded().Show();
+    EngineCore::ParticleSystem& system = Loaded();
+    const SpriteAccess access;
+    system.Show();
     return 0;
 }
 
 int ParticleSystemWrapper::Hide(lua_State*)
 {
-    Loaded().Hide();
+    EngineCore::ParticleSystem& system = Loaded();
+    const SpriteAccess access;
+    system.Hide();
     return 0;
 }
 
@@ -87,6 +94,7 @@ int ParticleSystemWrapper::MoveTo(lua_State* L)
     EngineCore::ParticleSystem& system = Loaded();
     const float x = CheckFloat(L, 1);
     const float y = CheckFloat(L, 2);
+    const SpriteAccess access;
     system.MoveTo(x, y);
     return 0;
 }
@@ -115,7 +123,9 @@ int ParticleSystemWrapper::SetSprite(lua_State* L)
 int ParticleSystemWrapper::SetEmission(lua_State* L)
 {
     EngineCore::ParticleSystem& system = Loaded();
-    system.SetEmission(CheckInt32(L, 1));
+    const int emission = CheckInt32(L, 1);
+    const SpriteAccess access;
+    system.SetEmission(emission);
     return 0;
 }
 

@@ -16,7 +16,9 @@ namespace GameCore {
 // file. The first object to load a name drives the system the resource manager stores
 // under it; later loads of that name get clones of their own, which die with their
 // script object. Particle systems belong to no game state: the manager updates and
-// draws every live one.
+// draws every live one. Both sides of a load that load one new name at once both drive
+// the stored system, so the calls that change a system do it under
+// RenderSystem::SpriteAccess, with their arguments read and any sprite looked up before.
 class ParticleSystemWrapper {
 public:
     static const char className[];

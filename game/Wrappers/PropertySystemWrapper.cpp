@@ -76,9 +76,8 @@ int PropertySystemWrapper::SetValue(lua_State* L)
         EngineCore::ThrowEngineErrorF(kSource, 78, "Property (%s) cann't hold ':' or ',' in its name or value.",
                                       name.c_str());
 
-    PropertySystem& properties = PropertySystem::Instance();
     std::shared_ptr<Property> property;
-    if (!properties.FindProperty(name.c_str(), property) && !properties.AddProperty(name.c_str(), property))
+    if (!PropertySystem::Instance().FindOrAddProperty(name.c_str(), property))
         EngineCore::ThrowEngineErrorF(kSource, 85, "Property (%s) not found.", name.c_str());
 
     if (isNumber)

@@ -157,6 +157,8 @@ private:
     void ApplyWindowMode();
     void CoverDisplay();
     void UpdateMapping();
+    // A copy of the display mapping, for any thread.
+    DisplayMapping Mapping() const;
     void PumpEvents(bool* quitRequested);
     void Present();
     bool CanDrawStraightToWindow();
@@ -209,7 +211,12 @@ private:
     bool minimised_ = false;
     bool gfxRestorePending_ = false;
     bool inLoop_ = false;
+    // Changed only on the main thread, under mappingLock_: a script on the loader thread
+    // maps the pointer through it, so reads off the main thread take a whole copy under the
+    // lock (Mapping); the main thread may read it directly. A leaf lock: nothing is taken
+    // under it.
     DisplayMapping mapping_;
+    mutable std::mutex mappingLock_;
     GLuint sceneFramebuffer_ = 0;
     GLuint sceneTexture_ = 0;
     // A 1:1 windowed frame is drawn straight into the window and shown at the next frame's

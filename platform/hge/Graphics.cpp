@@ -146,9 +146,9 @@ void Engine::Gfx_SetStretch(bool stretch) {
     }
 }
 
-float Engine::Gfx_GetVerticalScale() { return mapping_.vscale; }
-float Engine::Gfx_GetVerticalOffset() { return mapping_.voffset; }
-float Engine::Gfx_GetHorizontalScale() { return mapping_.hscale; }
-float Engine::Gfx_GetHorizontalOffset() { return mapping_.hoffset; }
+float Engine::Gfx_GetVerticalScale() { return Mapping().vscale; }
+float Engine::Gfx_GetVerticalOffset() { return Mapping().voffset; }
+float Engine::Gfx_GetHorizontalScale() { return Mapping().hscale; }
+float Engine::Gfx_GetHorizontalOffset() { return Mapping().hoffset; }
 
 }  // namespace hgeplatform

@@ -1,5 +1,5 @@
 // Keyboard and mouse queries; the queue is filled by the frame loop's event pump. The mouse
-// position may be read and set from any thread.
+// position may be read and set, and the wheel read, from any thread.
 #include "platform/hge/Engine.h"
 
 namespace hgeplatform {
@@ -8,8 +8,9 @@ void Engine::Input_GetMousePos(float* x, float* y) { input_.MousePos(x, y); }
 
 void Engine::Input_SetMousePos(float x, float y) {
     if (!Running() || !window_) return;
-    const float wx = mapping_.WindowX(x);
-    const float wy = mapping_.WindowY(y);
+    const DisplayMapping mapping = Mapping();
+    const float wx = mapping.WindowX(x);
+    const float wy = mapping.WindowY(y);
     if (OnGlThread()) {
         input_.SetMousePos(wx, wy);
         SDL_WarpMouseInWindow(window_, int(wx), int(wy));

@@ -133,7 +133,7 @@ void InputState::Handle(const SDL_Event& ev) {
         int delta = ev.wheel.y;
         if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
         if (!delta) return;
-        wheel_ += delta;
+        wheel_.Add(delta);
         Push(INPUT_MOUSEWHEEL, 0, 0, delta);
         return;
     }
@@ -145,7 +145,7 @@ void InputState::Handle(const SDL_Event& ev) {
 void InputState::EndFrame() {
     queue_.clear();
     for (int i = 0; i < 256; ++i) pressed_[i] = released_[i] = false;
-    wheel_ = 0;
+    wheel_.Clear();
     lastKey_ = 0;
     lastChar_ = 0;
 }

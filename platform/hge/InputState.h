@@ -2,10 +2,12 @@
 // Keyboard and mouse as the game sees them: a queue of this frame's events, the keys
 // held now, the keys pressed and released this frame, and the wheel of this frame.
 // The main thread's event pump fills it and the main thread reads it, except the mouse
-// position: a script of either side of a load may read or set it on its own thread, so
-// its x and y are read and written together under a lock of their own.
+// position and the wheel: a script of either side of a load may read them on its own
+// thread. The position's x and y are read and written together under a lock of their own;
+// the wheel is an atomic count.
 #include <SDL.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -41,6 +43,25 @@ private:
     float warpY_ = 0.0f;
 };
 
+// This frame's wheel movement: the pump adds to it, any thread reads it. Copied with the
+// input state.
+class WheelCount {
+public:
+    WheelCount() = default;
+    WheelCount(const WheelCount& other) : value_(other.Get()) {}
+    WheelCount& operator=(const WheelCount& other) {
+        value_.store(other.Get(), std::memory_order_relaxed);
+        return *this;
+    }
+
+    int Get() const { return value_.load(std::memory_order_relaxed); }
+    void Add(int delta) { value_.fetch_add(delta, std::memory_order_relaxed); }
+    void Clear() { value_.store(0, std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> value_{0};
+};
+
 class InputState {
 public:
     // Takes a keyboard, text, mouse or wheel event; others are ignored.
@@ -58,7 +79,8 @@ public:
     // Another thread: the pump's next TakeMouseWarp hands the position on.
     void SetMousePosLater(float x, float y) { mouse_.SetAndWarpLater(x, y); }
     bool TakeMouseWarp(float* x, float* y) { return mouse_.TakeWarp(x, y); }
-    int Wheel() const { return wheel_; }
+    // Any thread.
+    int Wheel() const { return wheel_.Get(); }
     bool KeyState(int key) const { return Valid(key) && held_[key]; }
     bool KeyDown(int key) const { return Valid(key) && pressed_[key]; }
     bool KeyUp(int key) const { return Valid(key) && released_[key]; }
@@ -79,7 +101,7 @@ private:
     bool pressed_[256] = {};
     bool released_[256] = {};
     MousePosition mouse_;
-    int wheel_ = 0;
+    WheelCount wheel_;
     int lastKey_ = 0;
     int lastChar_ = 0;
     bool mouseOver_ = false;

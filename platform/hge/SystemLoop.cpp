@@ -222,7 +222,14 @@ void Engine::CoverDisplay() {
 void Engine::UpdateMapping() {
     int w = width_, h = height_;
     if (window_) SDL_GetWindowSize(window_, &w, &h);
-    mapping_ = ComputeDisplayMapping(windowed_, stretch_, width_, height_, w, h);
+    const DisplayMapping mapping = ComputeDisplayMapping(windowed_, stretch_, width_, height_, w, h);
+    const std::lock_guard<std::mutex> held(mappingLock_);
+    mapping_ = mapping;
+}
+
+DisplayMapping Engine::Mapping() const {
+    const std::lock_guard<std::mutex> held(mappingLock_);
+    return mapping_;
 }
 
 bool Engine::CanDrawStraightToWindow() {

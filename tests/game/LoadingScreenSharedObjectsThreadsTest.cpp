@@ -5,11 +5,14 @@
 // frame, and the display choices kept in the selected profile. A fault shows as a sanitizer
 // report, a crash, or a value read back after the load that neither side wrote.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Renderer/DistortionMesh.h"
@@ -293,12 +296,15 @@ class ClonedParticles : public EngineCore::ParticleSystem {
 public:
     std::shared_ptr<EngineCore::Resource> Clone() const override
     {
+        ++clones;
         auto clone = std::make_shared<ClonedParticles>();
         clone->SetName(GetName());
         clone->SetSprite(CopySprite());
         return clone;
     }
     std::string SpriteName() const { return GetSprite() ? GetSprite()->GetName() : ""; }
+
+    static inline std::atomic<int> clones{0};
 };
 
 class BuiltObjectsStressTest : public SharedObjectsStressTest {
@@ -375,4 +381,58 @@ TEST_F(BuiltObjectsStressTest, AnimationsParticleSystemsAndFollowedSpritesOfTheO
     ASSERT_NE(particles, nullptr);
     EXPECT_EQ(particles->SpriteName(), "Built.Spark." + std::to_string(static_cast<int>(NumberOf(screen, "LastSpark"))));
     EXPECT_EQ(particles->GetPositionX(), static_cast<float>(NumberOf(screen, "LastTargetX")));
+}
+
+// The entering state loads each new particle-system name as the loading screen's first load
+// of it is under way (the system is slow to make): both sides then drive the one stored
+// system, linking, moving, showing and hiding it and setting its emission.
+TEST_F(BuiltObjectsStressTest, ParticleSystemsBothSidesLoadAtOnce)
+{
+    EngineCore::ResourceFactory::Instance().RegisterResourceCreator(EngineCore::Resource::RT_PARTICLE_SYSTEM, [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::make_shared<ClonedParticles>();
+    });
+    const int clonesBefore = ClonedParticles::clones;
+    const int frames = Load(
+        LoadingScreen("Target = Sprite() Target:SetName('Race.Target') Target:SetPosition(-5, -5) Target:Show()\n"
+                      "PropertySystem():SetValue('Race.Frames', 0)\n",
+                      "  if Frames <= 10 then\n"
+                      "    LastName = 'Race.Particles.' .. Frames PropertySystem():SetValue('Race.Name', LastName)\n"
+                      "    Racer = ParticleSystem() Racer:Load(LastName)\n"
+                      "  end\n"
+                      "  for k = 1, 10 do\n"
+                      "    Racer:LinkToSprite('Race.Target') Racer:BreakLink()\n"
+                      "    LastX = Frames * 10 + k Racer:MoveTo(LastX, 1) Racer:Show() Racer:SetEmission(k) Racer:Hide()\n"
+                      "  end\n"
+                      "  PropertySystem():SetValue('Race.Frames', Frames)"),
+        "local ps = PropertySystem()\n"
+        "Seen = '' Loads = 0\n"
+        "for i = 1, 1000000 do\n"
+        "  if ps:IsExist('Race.Name') and ps:GetValue('Race.Name') ~= Seen then\n"
+        "    Seen = ps:GetValue('Race.Name') Mine = ParticleSystem() Mine:Load(Seen) Loads = Loads + 1\n"
+        "  end\n"
+        "  if Mine then\n"
+        "    if i % 10 == 0 then Mine:LinkToSprite('Race.Target') Mine:BreakLink() end\n"
+        "    LastX = 1000 + i Mine:MoveTo(LastX, 2) Mine:Show() Mine:SetEmission(i % 50) Mine:Hide()\n"
+        "  end\n"
+        "  if ps:GetValue('Race.Frames') >= 13 then break end\n"
+        "end\n"
+        "Done = true\n");
+    ASSERT_GT(frames, 1);
+    lua_State* loaded = CurrentInterpreter();
+    lua_State* screen = System();
+    ASSERT_EQ(LuaGlobal(loaded, "Done"), "true");
+    ASSERT_EQ(TextOf(screen, "LastName"), "Race.Particles.10");
+    // A load that made no clone got the stored system itself: beside the loading screen's
+    // ten, some of the entering state's did.
+    const int loads = 10 + static_cast<int>(NumberOf(loaded, "Loads"));
+    EXPECT_GT(loads - (ClonedParticles::clones - clonesBefore), 10);
+
+    // The last system holds the last position either side gave it, hidden by both.
+    const auto particles = Find<ClonedParticles>("Race.Particles.10", EngineCore::Resource::RT_PARTICLE_SYSTEM);
+    ASSERT_NE(particles, nullptr);
+    const float x = particles->GetPositionX();
+    EXPECT_TRUE(x == static_cast<float>(NumberOf(screen, "LastX")) || x == static_cast<float>(NumberOf(loaded, "LastX")))
+        << x;
+    EXPECT_FALSE(particles->IsVisible());
 }

@@ -550,6 +550,35 @@ TEST(PropertyValues, TypedReadsSucceedOnlyForTheCurrentType)
     properties.Clear();
 }
 
+// Unlike AddProperty, a find-or-add never replaces: a name already filed gives its
+// property, and a fresh one is filed once.
+TEST(PropertyValues, FindOrAddKeepsTheFiledProperty)
+{
+    PropertySystem& properties = PropertySystem::Instance();
+    properties.Clear();
+    std::shared_ptr<Property> filed;
+    ASSERT_TRUE(properties.AddProperty("Gold", filed));
+    filed->SetValue(7);
+    std::shared_ptr<Property> found;
+    ASSERT_TRUE(properties.FindOrAddProperty("Gold", found));
+    EXPECT_EQ(found, filed);
+
+    std::shared_ptr<Property> fresh;
+    ASSERT_TRUE(properties.FindOrAddProperty("Fresh", fresh));
+    EXPECT_EQ(fresh->GetType(), Property::PT_NONE);
+    std::shared_ptr<Property> again;
+    ASSERT_TRUE(properties.FindOrAddProperty("Fresh", again));
+    EXPECT_EQ(again, fresh);
+    EXPECT_EQ(properties.GetPropertyByName("Fresh"), fresh);
+
+    std::shared_ptr<Property> untouched = filed;
+    EXPECT_FALSE(properties.FindOrAddProperty("", untouched));
+    EXPECT_FALSE(properties.FindOrAddProperty(nullptr, untouched));
+    EXPECT_EQ(untouched, filed);
+    EXPECT_EQ(properties.GetAllPropertyNames(), (std::vector<std::string>{"Fresh", "Gold"}));
+    properties.Clear();
+}
+
 // ---- QuestItem and QuestItemStorage ----
 
 TEST_F(PlayerDataScriptClassesTest, QuestItemsNeedANameFirst)

@@ -1,9 +1,9 @@
 // Records that the scripts of both sides of a load reach at once: the state asked for
 // next and the one asked to be removed, the stage and level, a quest item shared by name,
-// the names of the inventory and of the spell book, and the GUI's enabled flag. Two
-// threads make the calls together, one as the loading screen and one as the entering
-// state would. A fault shows as a sanitizer report, a crash, or a value read back that
-// neither side wrote.
+// the names of the inventory and of the spell book, the GUI's enabled flag and properties
+// made by name. Two threads make the calls together, one as the loading screen and one as
+// the entering state would. A fault shows as a sanitizer report, a crash, or a value read
+// back that neither side wrote.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/GUI/GUISystem.h"
+#include "game/Logic/PropertySystem.h"
 #include "game/Logic/QuestItem.h"
 #include "game/Logic/QuestItemStorage.h"
 #include "game/ScriptEngine/LuaScriptEngine/GameStateScriptClasses.h"
@@ -214,6 +215,50 @@ TEST_F(SharedRecordsThreadsTest, ItemNamesReadByPositionWhileTheOtherSideReorder
                                  "Threads.Item.Emerald.Seal,Threads.Item.Amber.Lantern,nil";
     EXPECT_EQ(reading.Global("Inventory"), expected);
     EXPECT_EQ(reading.Global("SpellBook"), expected);
+}
+
+// Both sides set the same fresh property names by script in step, each its own value, and
+// read each back a few times at once. One property is filed under a name, whichever side
+// makes it: a side never reads the empty property of a name made anew after its write (the
+// object its write went to no longer filed), and the value left is one a side wrote.
+TEST_F(SharedRecordsThreadsTest, FreshPropertiesSetByBothSidesAtOnce)
+{
+    const auto calls = [](const std::string& side, const std::string& other) {
+        return "local ps = PropertySystem()\n"
+               "local alone = false\n"
+               "for i = 1, " + Rounds() + " do\n"
+               // A round starts once both sides have reached it, unless the other side has
+               // stopped.
+               "  ps:SetValue('Turn." + side + "', i)\n"
+               "  local waits = 0\n"
+               "  while not alone and ps:GetValue('Turn." + other + "') < i do\n"
+               "    waits = waits + 1 alone = waits > 100000\n"
+               "  end\n"
+               "  local name = 'Fresh.' .. i\n"
+               "  ps:SetValue(name, " + side + ")\n"
+               "  for k = 1, 10 do\n"
+               "    local got = ps:GetValue(name)\n"
+               "    if got ~= 1 and got ~= 2 then Lost = name .. ' read ' .. got end\n"
+               "  end\n"
+               "end\n";
+    };
+    GameCore::PropertySystem& properties = GameCore::PropertySystem::Instance();
+    Side sides[2];
+    ASSERT_EQ(sides[0].Run("PropertySystem():SetValue('Turn.1', 0) PropertySystem():SetValue('Turn.2', 0)"), "");
+    std::string failures[2];
+    AtOnce([&] { failures[0] = sides[0].Run(calls("1", "2")); },
+           [&] { failures[1] = sides[1].Run(calls("2", "1")); });
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(failures[side], "") << side;
+        EXPECT_EQ(sides[side].Global("Lost"), "nil") << side;
+    }
+    for (int i = 1; i <= kRounds; ++i) {
+        const std::shared_ptr<GameCore::Property> property = properties.GetPropertyByName("Fresh." + std::to_string(i));
+        ASSERT_NE(property, nullptr) << i;
+        float value = 0.0f;
+        EXPECT_TRUE(property->GetValue(value) && (value == 1.0f || value == 2.0f)) << i << ": " << value;
+    }
+    properties.Clear();
 }
 
 // One side turns the GUI off and on by script while the other reads the flag, as the

@@ -1,13 +1,16 @@
-// The mouse position while a state loads: the main thread's event pump writes it from
-// pointer events, and a script on the loader thread reads and sets it. Every position
-// written here has y = 2 x, so a pair read half old and half new shows.
+// The mouse while a state loads: the main thread's event pump writes the position from
+// pointer events, the wheel from wheel turns and the display mapping from window changes,
+// and a script on the loader thread reads them and sets the position. Every position the
+// windowed tests write has y = 2 x, so a pair read half old and half new shows.
 #include <SDL.h>
 
 #include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "platform/hge/DisplayMapping.h"
 #include "tests/platform/gl/HgeWindow.h"
 
 namespace hgetest {
@@ -25,6 +28,22 @@ void PushMotion(int x, int y) {
     ev.type = SDL_MOUSEMOTION;
     ev.motion.x = x;
     ev.motion.y = y;
+    SDL_PushEvent(&ev);
+}
+
+void PushWheel(int turn) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEWHEEL;
+    ev.wheel.y = turn;
+    ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&ev);
+}
+
+void PushResized(SDL_Window* window) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    ev.window.windowID = SDL_GetWindowID(window);
     SDL_PushEvent(&ev);
 }
 
@@ -76,6 +95,70 @@ TEST_F(MouseThreadsTest, LoaderReadsAndSetsWhileThePumpMovesThePointer) {
     loader.join();
     EXPECT_EQ("", loaderFailure);
     EXPECT_EQ("", pumpFailure);
+}
+
+// Full screen with a picture of another shape than the display's: letterboxed and
+// stretched, the pointer maps differently.
+class FullScreenMouseThreadsTest : public MouseThreadsTest {
+protected:
+    void SetUp() override {
+        width = 80;
+        height = 40;
+        MouseThreadsTest::SetUp();
+        hge->System_SetState(HGE_WINDOWED, false);
+    }
+};
+
+// The main thread's frames switch between letterboxed and stretched, and its pump takes a
+// window resize and a wheel turn of 3 each frame; meanwhile the loader thread reads the
+// wheel and the display's scales and offsets, and sets the pointer through them. Each value
+// read is one the display had.
+TEST_F(FullScreenMouseThreadsTest, LoaderReadsTheWheelAndTheMappingWhileTheWindowChanges) {
+    SDL_Window* window = static_cast<SDL_Window*>(hge->System_GetState(HGE_HWND));
+    ASSERT_NE(nullptr, window);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const hgeplatform::DisplayMapping shown[] = {
+        hgeplatform::ComputeDisplayMapping(false, false, width, height, ww, wh),
+        hgeplatform::ComputeDisplayMapping(false, true, width, height, ww, wh)};
+    ASSERT_NE(shown[0].vscale, shown[1].vscale);
+    ASSERT_NE(shown[0].voffset, shown[1].voffset);
+    // Each getter with the field it reads.
+    const std::pair<float (HGE::*)(), float hgeplatform::DisplayMapping::*> mapped[] = {
+        {&HGE::Gfx_GetHorizontalScale, &hgeplatform::DisplayMapping::hscale},
+        {&HGE::Gfx_GetVerticalScale, &hgeplatform::DisplayMapping::vscale},
+        {&HGE::Gfx_GetHorizontalOffset, &hgeplatform::DisplayMapping::hoffset},
+        {&HGE::Gfx_GetVerticalOffset, &hgeplatform::DisplayMapping::voffset},
+    };
+
+    // Relaxed: a counter that synchronised would order the very accesses the sanitizer judges.
+    std::atomic<int> frames{0};
+    std::atomic<bool> loaded{false};
+    std::string loaderFailure;
+    std::thread loader([&] {
+        // On until the main thread has run some frames meanwhile; bounded all the same.
+        for (int i = 0; i < 100 * kLoaderRounds && frames.load(std::memory_order_relaxed) < 20; ++i) {
+            const int wheel = g_hge->Input_GetMouseWheel();
+            if (wheel != 0 && wheel != 3) loaderFailure = "wheel " + std::to_string(wheel);
+            for (const auto& read : mapped) {
+                const float value = (g_hge->*read.first)();
+                if (value != shown[0].*read.second && value != shown[1].*read.second)
+                    loaderFailure = "mapping value " + std::to_string(value);
+            }
+            g_hge->Input_SetMousePos(float(i % 20), 2.0f * float(i % 20));
+        }
+        loaded = true;
+    });
+    g_frame = [&] {
+        const int frame = frames.fetch_add(1, std::memory_order_relaxed) + 1;
+        g_hge->Gfx_SetStretch(frame % 2 == 0);
+        PushResized(window);
+        PushWheel(3);
+        return loaded.load();
+    };
+    hge->System_Start();
+    loader.join();
+    EXPECT_EQ("", loaderFailure);
 }
 
 // A warp asked for on the loader thread reads back at once, and reaches SDL only at the
