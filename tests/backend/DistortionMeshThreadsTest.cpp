@@ -2,12 +2,9 @@
 // the loading screen's script on the main thread, whose loading frames draw the mesh,
 // and the entering state's script on the loader thread. Either side may give it a new
 // grid or texture while the other draws or changes it.
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +18,7 @@
 #include "engine/Resources/ResourceManager.h"
 #include "game/ScriptEngine/LuaScriptEngine/GameStateScriptClasses.h"
 #include "game/ScriptEngine/LuaScriptEngine/LuaScriptEngine.h"
-#include "tests/support/ThreadState.h"
+#include "tests/backend/LoadingFrameSides.h"
 
 using EngineCore::Resource;
 using EngineCore::ResourceManager;
@@ -81,52 +78,24 @@ protected:
     }
 
     // Runs one round of the side's script: the failure's text, or empty.
-    static std::string RunRound(GameLuaScriptImpl::LuaScriptEngine& engine, int round, int side)
+    static std::string RunRound(LoadingFrameSides::Engine& engine, int round, int side)
     {
-        try {
-            const std::string text = "round = " + std::to_string(round) + " " + Round(round, side);
-            if (!engine.RunString(text.c_str(), 0))
-                return "no interpreter";
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
+        return LoadingFrameSides::RunScript(engine, "round = " + std::to_string(round) + " " + Round(round, side));
     }
 };
 
 TEST_F(DistortionMeshThreadsTest, LoadingFramesDrawTheMeshBothSidesChange)
 {
-    EngineCore::RenderSystem& render = EngineCore::RenderSystem::Instance();
     EngineCore::GameStateScope system("system");
     GameLuaScriptImpl::LuaScriptEngine loadingScreen;
     ASSERT_TRUE(Open(loadingScreen));
     ASSERT_EQ("", RunRound(loadingScreen, 0, 0));
 
-    render.SetWaitingStatus(true);
-    std::atomic<bool> loaded{false};
-    std::string loaderFailure;
-    std::thread loader([&] {
-        EngineCore::GameStateScope entering("entering");
-        GameLuaScriptImpl::LuaScriptEngine engine;
-        if (!Open(engine))
-            loaderFailure = "no interpreter";
-        for (int round = 0; round < kRounds && loaderFailure.empty(); ++round)
-            loaderFailure = RunRound(engine, round, 1);
-        engine.Close();
-        loaded = true;
-    });
-    // The loading screen: a frame, then its script's update, until the load ends.
-    std::string loadingScreenFailure;
-    for (int round = 1; !loaded || round < 10; ++round) {
-        render.Update(0.02f);
-        if (loadingScreenFailure.empty())
-            loadingScreenFailure = RunRound(loadingScreen, round, 0);
-    }
-    loader.join();
-    render.SetWaitingStatus(false);
+    const LoadingFrameSides::Failures failures =
+        LoadingFrameSides::RunBothSides(loadingScreen, kRounds, Open, RunRound);
     loadingScreen.Close();
-    EXPECT_EQ("", loaderFailure);
-    EXPECT_EQ("", loadingScreenFailure);
+    EXPECT_EQ("", failures.loader);
+    EXPECT_EQ("", failures.loadingScreen);
 
     std::shared_ptr<Resource> resource;
     ASSERT_TRUE(ResourceManager::Instance().GetResource("water", Resource::RT_DISTORTION_MESH, resource));
@@ -162,21 +131,7 @@ TEST_F(DistortionMeshThreadsTest, GridAndTextureChangesWaitForTheLoadingFrame)
     EngineCore::RenderSystem::Instance().SetWaitingStatus(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::atomic<pid_t> changer{0};
-        std::atomic<bool> changed{false};
-        std::thread thread;
-        {
-            const EngineCore::RenderSystem::SpriteAccess frame;
-            thread = std::thread([&] {
-                changer = TestSupport::KernelThreadId();
-                c.change();
-                changed = true;
-            });
-            EXPECT_TRUE(TestSupport::AwaitAsleep(changer, std::chrono::seconds(5)));
-            EXPECT_FALSE(changed);
-        }
-        thread.join();
-        EXPECT_TRUE(changed);
+        LoadingFrameSides::ExpectWaitsForTheLoadingFrame(c.change);
     }
 }
 

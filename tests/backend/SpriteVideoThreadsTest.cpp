@@ -2,12 +2,8 @@
 // loading screen's script on the main thread, whose loading frames draw it, and the
 // entering state's script on the loader thread. Either side may open another video,
 // drive the playing or read the sprite while the other draws or changes it.
-#include <atomic>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,13 +16,14 @@
 #include "engine/Resources/ResourceManager.h"
 #include "game/ScriptEngine/LuaScriptEngine/GameStateScriptClasses.h"
 #include "game/ScriptEngine/LuaScriptEngine/LuaScriptEngine.h"
+#include "tests/backend/LoadingFrameSides.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TheoraClip.h"
-#include "tests/support/ThreadState.h"
 
 using EngineCore::RenderSystem;
 using EngineCore::Resource;
 using EngineCore::ResourceManager;
+using LoadingFrameSides::RunScript;
 
 namespace {
 
@@ -99,29 +96,17 @@ protected:
         return engine.RunString(text.c_str(), 0);
     }
 
-    // Runs `text`: the failure's text, or empty.
-    static std::string Run(GameLuaScriptImpl::LuaScriptEngine& engine, const std::string& text)
-    {
-        try {
-            if (!engine.RunString(text.c_str(), 0))
-                return "no interpreter";
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
-
     // One round; every fourth a missing file first, which must fail with the system's text.
-    static std::string RunRound(GameLuaScriptImpl::LuaScriptEngine& engine, int round, int side)
+    static std::string RunRound(LoadingFrameSides::Engine& engine, int round, int side)
     {
         if ((round + side) % 4 == 0) {
-            const std::string failure = Run(engine, "v:SetVideoFile(missing)");
+            const std::string failure = RunScript(engine, "v:SetVideoFile(missing)");
             const std::string expected = "Video not open.";
             if (failure.size() < expected.size() || failure.compare(failure.size() - expected.size(),
                                                                      expected.size(), expected) != 0)
                 return "missing file: " + failure;
         }
-        return Run(engine, Round(round, side));
+        return RunScript(engine, Round(round, side));
     }
 
     static MobrixCore::HGESpriteVideo* Video()
@@ -137,39 +122,18 @@ protected:
 
 TEST_F(SpriteVideoThreadsTest, LoadingFramesDrawTheVideoBothSidesChange)
 {
-    RenderSystem& render = RenderSystem::Instance();
     EngineCore::GameStateScope system("system");
     GameLuaScriptImpl::LuaScriptEngine loadingScreen;
     ASSERT_TRUE(Open(loadingScreen));
-    ASSERT_EQ("", Run(loadingScreen, "v:SetVideoFile(clip0)"));
+    ASSERT_EQ("", RunScript(loadingScreen, "v:SetVideoFile(clip0)"));
 
-    render.SetWaitingStatus(true);
-    std::atomic<bool> loaded{false};
-    std::string loaderFailure;
-    std::thread loader([&] {
-        EngineCore::GameStateScope entering("entering");
-        GameLuaScriptImpl::LuaScriptEngine engine;
-        if (!Open(engine))
-            loaderFailure = "no interpreter";
-        for (int round = 0; round < kRounds && loaderFailure.empty(); ++round)
-            loaderFailure = RunRound(engine, round, 1);
-        engine.Close();
-        loaded = true;
-    });
-    // The loading screen: a frame, then its script's update, until the load ends.
-    std::string loadingScreenFailure;
-    for (int round = 1; !loaded || round < 10; ++round) {
-        render.Update(0.02f);
-        if (loadingScreenFailure.empty())
-            loadingScreenFailure = RunRound(loadingScreen, round, 0);
-    }
-    loader.join();
-    render.SetWaitingStatus(false);
-    EXPECT_EQ("", loaderFailure);
-    EXPECT_EQ("", loadingScreenFailure);
+    const LoadingFrameSides::Failures failures = LoadingFrameSides::RunBothSides(
+        loadingScreen, kRounds, [this](LoadingFrameSides::Engine& engine) { return Open(engine); }, RunRound);
+    EXPECT_EQ("", failures.loader);
+    EXPECT_EQ("", failures.loadingScreen);
 
     // The quad draws the texture of the video open, over the whole of that texture.
-    ASSERT_EQ("", Run(loadingScreen, "v:SetVideoFile(clip1)"));
+    ASSERT_EQ("", RunScript(loadingScreen, "v:SetVideoFile(clip1)"));
     loadingScreen.Close();
     MobrixCore::HGESpriteVideo* video = Video();
     ASSERT_NE(nullptr, video);
@@ -194,7 +158,7 @@ TEST_F(SpriteVideoThreadsTest, ScriptCallsWaitForTheLoadingFrame)
     EngineCore::GameStateScope system("system");
     GameLuaScriptImpl::LuaScriptEngine engine;
     ASSERT_TRUE(Open(engine));
-    ASSERT_EQ("", Run(engine, "v:SetVideoFile(clip0)"));
+    ASSERT_EQ("", RunScript(engine, "v:SetVideoFile(clip0)"));
     const char* const calls[] = {
         "v:IsVisible()", "v:GetVerticalScale()", "v:GetHorizontalScale()", "v:GetRotation()",
         "v:GetPriority()", "v:IsFlipVertical()", "v:IsFlipHorizontal()", "v:GetPause()", "v:GetLoop()",
@@ -204,21 +168,7 @@ TEST_F(SpriteVideoThreadsTest, ScriptCallsWaitForTheLoadingFrame)
     RenderSystem::Instance().SetWaitingStatus(true);
     for (const char* call : calls) {
         SCOPED_TRACE(call);
-        std::atomic<pid_t> caller{0};
-        std::atomic<bool> done{false};
-        std::thread thread;
-        {
-            const RenderSystem::SpriteAccess frame;
-            thread = std::thread([&] {
-                caller = TestSupport::KernelThreadId();
-                Run(engine, call);
-                done = true;
-            });
-            EXPECT_TRUE(TestSupport::AwaitAsleep(caller, std::chrono::seconds(5)));
-            EXPECT_FALSE(done);
-        }
-        thread.join();
-        EXPECT_TRUE(done);
+        LoadingFrameSides::ExpectWaitsForTheLoadingFrame([&] { RunScript(engine, call); });
     }
 }
 
