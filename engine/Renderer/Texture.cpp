@@ -12,9 +12,19 @@ Texture::Texture()
     SetType(RT_TEXTURE);
 }
 
-Texture::Texture(const Texture& other) = default;
+Texture::Texture(const Texture& other)
+    : Resource(other), _locked(other._locked), _width(other._width), _height(other._height)
+{
+}
 
-Texture& Texture::operator=(const Texture& other) = default;
+Texture& Texture::operator=(const Texture& other)
+{
+    Resource::operator=(other);
+    _locked = other._locked;
+    _width = other._width;
+    _height = other._height;
+    return *this;
+}
 
 Texture::~Texture() = default;
 
@@ -47,6 +57,7 @@ void Texture::SetSize(unsigned width, unsigned height)
 
 bool Texture::MakeBlur(unsigned passes, unsigned rows)
 {
+    const std::lock_guard<std::mutex> held(_pixelsLock);
     uint32_t* pixels = nullptr;
     if (!Lock(0, 0, _width, _height, false, pixels)) {
         return false;

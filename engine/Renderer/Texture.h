@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "engine/Resources/Resource.h"
@@ -9,6 +10,11 @@ namespace EngineCore {
 // The abstract image resource. The engine keeps its size and a locked flag; the
 // back-end loads the image and implements locking. Locked pixels are 32-bit ARGB
 // (alpha in bits 24-31, blue in 0-7), stored row after row, `width` per row.
+//
+// A texture is shared by name, so scripts of both sides of a load may read and write its
+// texels at once: every Lock ... Unlock span is made holding PixelsLock() (MakeBlur takes
+// it itself). It is taken after the render lock and any class-wide record lock, never
+// before them, and nothing else is taken under it but the back-end's own store lock.
 class Texture : public Resource {
 public:
     Texture();
@@ -33,6 +39,9 @@ public:
     // Results do not depend on the number of threads.
     bool MakeBlur(unsigned passes, unsigned rows);
 
+    // Held by whoever locks the texels, for as long as they stay locked.
+    std::mutex& PixelsLock() const { return _pixelsLock; }
+
 protected:
     void SetSize(unsigned width, unsigned height);
 
@@ -45,6 +54,8 @@ private:
     bool _locked = false;
     unsigned _width = 0;
     unsigned _height = 0;
+    // Each texture has its own: a copy does not share the original's.
+    mutable std::mutex _pixelsLock;
 };
 
 }  // namespace EngineCore

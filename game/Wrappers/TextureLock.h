@@ -3,6 +3,7 @@
 // that a failed script call never leaves a texture locked for the next one.
 
 #include <cstdint>
+#include <mutex>
 
 #include "engine/Renderer/Texture.h"
 
@@ -12,10 +13,11 @@ class TextureLock {
 public:
     // Locks (x, y, width, height); Pixels() is null when the texture refused. The
     // pointer addresses texel (x, y); rows lie GetWidth() texels apart. Only a lock
-    // for writing makes the texture upload its texels again.
+    // for writing makes the texture upload its texels again. The texture's pixels lock is
+    // held for the whole scope: the other side of a load may lock the same texture.
     TextureLock(EngineCore::Texture& texture, unsigned x, unsigned y, unsigned width, unsigned height,
                 bool readOnly)
-        : _texture(texture)
+        : _held(texture.PixelsLock()), _texture(texture)
     {
         uint32_t* pixels = nullptr;
         _locked = texture.Lock(x, y, width, height, readOnly, pixels);
@@ -32,6 +34,7 @@ public:
     uint32_t* Pixels() const { return _pixels; }
 
 private:
+    std::lock_guard<std::mutex> _held;
     EngineCore::Texture& _texture;
     uint32_t* _pixels = nullptr;
     bool _locked = false;

@@ -1,6 +1,7 @@
 // The class-wide records of the "Sprite" script class (alpha images per texture, shared
 // masks) are used by scripts of two threads at once: the loader thread's and the main
-// thread's. Each thread here makes and drops wrappers over the same images in a loop.
+// thread's. Each thread here makes and drops wrappers over the same images in a loop, or
+// writes the texels of one texture both reach by name.
 #include <memory>
 #include <string>
 #include <thread>
@@ -107,6 +108,75 @@ TEST(SpriteAlphaThreadsTest, WrappersOnTwoThreadsShareTheAlphaRecords)
     factory.UnregisterResourceCreator(Resource::RT_SPRITE);
     factory.UnregisterResourceCreator(Resource::RT_TEXTURE);
     EngineCore::RenderSystem::Instance().RemoveGameState(kState);
+}
+
+
+// During a load the two sides blur, and write the alpha of, one texture filed by name:
+// every reader and writer of its texels takes them whole, one at a time.
+TEST(SpriteAlphaThreadsTest, BothSidesWriteTheTexelsOfOneTexture)
+{
+    EngineCore::RenderSystem& render = EngineCore::RenderSystem::Instance();
+    render.SetCurrentGameState(kState);
+    EngineCore::ResourceFactory& factory = EngineCore::ResourceFactory::Instance();
+    ASSERT_TRUE(factory.RegisterResourceCreator(Resource::RT_SPRITE, [] {
+        return std::make_shared<TestSupport::FakeAnimatedSprite>();
+    }));
+    ASSERT_TRUE(factory.RegisterResourceCreator(Resource::RT_TEXTURE, [] { return std::make_shared<SmallTexture>(); }));
+    TestSupport::TempFolder data;
+    const auto palette = TestSupport::SkewedPalette(256);
+    data.WriteFile("threads/alpha.png", TestSupport::Encode(TestSupport::MakePalettised(8, 8, 8, palette,
+                                                                                         [](int x, int y) {
+                                                                                             return unsigned(x * y);
+                                                                                         }),
+                                                            FIF_PNG));
+    data.WriteFile("threads/mask.png", TestSupport::Encode(TestSupport::MakePalettised(8, 8, 8, palette,
+                                                                                        [](int x, int) {
+                                                                                            return unsigned(x);
+                                                                                        }),
+                                                           FIF_PNG));
+    EngineCore::FileSystem::Instance().AddDirectory(data.Path());
+
+    // Side 0 blurs and hit-tests, side 1 writes the alpha three ways, both on their own sprite
+    // of the one texture.
+    const std::string calls[] = {
+        "s:BlurTexture(1) local hit = s:IsAlphaCollided(3, 3)",
+        "s:SetTextureAlpha('threads/alpha.png') s:ApplyAlphaMask('threads/mask.png') s:RestoreAlpha() "
+        "s:DecrementAlphaCounter()",
+    };
+    auto work = [&calls](int side, std::string* failure) {
+        EngineCore::GameStateScope scope(kState);
+        GameLuaScriptImpl::LuaScriptEngine engine;
+        if (!engine.Open()) {
+            *failure = "no interpreter";
+            return;
+        }
+        GameLuaScriptImpl::RegisterGameStateScriptClasses(engine.GetState());
+        try {
+            engine.RunString(("s = Sprite() s:SetName('side" + std::to_string(side) +
+                              "') s:SetTexture('threads/shared.jpg') s:SetFullTextureRect() s:Show()")
+                                 .c_str(),
+                             0);
+            for (int i = 0; i < 200; ++i)
+                engine.RunString(calls[side].c_str(), 0);
+        } catch (const std::exception& e) {
+            *failure = e.what();
+        }
+        engine.Close();
+    };
+    render.SetWaitingStatus(true);
+    std::string failures[2];
+    std::thread first(work, 0, &failures[0]);
+    std::thread second(work, 1, &failures[1]);
+    first.join();
+    second.join();
+    render.SetWaitingStatus(false);
+    EXPECT_EQ("", failures[0]);
+    EXPECT_EQ("", failures[1]);
+
+    EngineCore::ResourceManager::Instance().Clear();
+    factory.UnregisterResourceCreator(Resource::RT_SPRITE);
+    factory.UnregisterResourceCreator(Resource::RT_TEXTURE);
+    render.RemoveGameState(kState);
 }
 
 }  // namespace
