@@ -2,6 +2,7 @@
 // masks) are used by scripts of two threads at once: the loader thread's and the main
 // thread's. Each thread here makes and drops wrappers over the same images in a loop, or
 // writes the texels of one texture both reach by name.
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,95 +48,92 @@ private:
     std::vector<uint32_t> texels;
 };
 
-TEST(SpriteAlphaThreadsTest, WrappersOnTwoThreadsShareTheAlphaRecords)
-{
-    EngineCore::RenderSystem::Instance().SetCurrentGameState(kState);
-    EngineCore::ResourceFactory& factory = EngineCore::ResourceFactory::Instance();
-    ASSERT_TRUE(factory.RegisterResourceCreator(Resource::RT_SPRITE, [] {
-        return std::make_shared<TestSupport::FakeAnimatedSprite>();
-    }));
-    ASSERT_TRUE(factory.RegisterResourceCreator(Resource::RT_TEXTURE, [] { return std::make_shared<SmallTexture>(); }));
-    TestSupport::TempFolder data;
-    const auto palette = TestSupport::SkewedPalette(256);
-    data.WriteFile("threads/alpha.png", TestSupport::Encode(TestSupport::MakePalettised(8, 8, 8, palette,
-                                                                                         [](int x, int y) {
-                                                                                             return unsigned(x * y);
-                                                                                         }),
-                                                            FIF_PNG));
-    data.WriteFile("threads/mask.png", TestSupport::Encode(TestSupport::MakePalettised(8, 8, 8, palette,
-                                                                                        [](int x, int) {
-                                                                                            return unsigned(x);
-                                                                                        }),
-                                                           FIF_PNG));
-    EngineCore::FileSystem::Instance().AddDirectory(data.Path());
+class SpriteAlphaThreadsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EngineCore::RenderSystem::Instance().SetCurrentGameState(kState);
+        EngineCore::ResourceFactory& factory = EngineCore::ResourceFactory::Instance();
+        ASSERT_TRUE(factory.RegisterResourceCreator(Resource::RT_SPRITE, [] {
+            return std::make_shared<TestSupport::FakeAnimatedSprite>();
+        }));
+        ASSERT_TRUE(
+            factory.RegisterResourceCreator(Resource::RT_TEXTURE, [] { return std::make_shared<SmallTexture>(); }));
+        const auto palette = TestSupport::SkewedPalette(256);
+        data.WriteFile("threads/alpha.png",
+                       TestSupport::Encode(TestSupport::MakePalettised(8, 8, 8, palette,
+                                                                       [](int x, int y) { return unsigned(x * y); }),
+                                           FIF_PNG));
+        data.WriteFile("threads/mask.png",
+                       TestSupport::Encode(
+                           TestSupport::MakePalettised(8, 8, 8, palette, [](int x, int) { return unsigned(x); }),
+                           FIF_PNG));
+        EngineCore::FileSystem::Instance().AddDirectory(data.Path());
+    }
 
-    auto work = [](int thread, std::string* failure) {
-        EngineCore::GameStateScope scope(kState);
-        GameLuaScriptImpl::LuaScriptEngine engine;
-        if (!engine.Open()) {
-            *failure = "no interpreter";
-            return;
-        }
-        GameLuaScriptImpl::RegisterGameStateScriptClasses(engine.GetState());
-        const std::string own = std::to_string(thread);
-        try {
-            for (int i = 0; i < 100; ++i) {
-                // Its own texture per round, shared image names; every run ends with a
-                // full collection, which drops the wrappers of the run before.
-                const std::string texture = "threads/t" + own + "_" + std::to_string(i % 4) + ".jpg";
-                engine.RunString(("a = Sprite() a:SetName('s" + own + "') a:SetTexture('" + texture +
-                                  "') a:SetFullTextureRect() a:SetTextureAlpha('threads/alpha.png') "
-                                  "a:ApplyAlphaMask('threads/mask.png') b = Sprite() b:SetName('s" + own +
-                                  "') b:SetTextureAlpha('threads/alpha.png') b:ApplyAlphaMask('threads/mask.png') "
-                                  "a:RestoreAlpha() b:DecrementAlphaCounter() a = nil b = nil")
-                                     .c_str(),
-                                 0);
+    void TearDown() override
+    {
+        EngineCore::RenderSystem::Instance().SetWaitingStatus(false);
+        EngineCore::ResourceManager::Instance().Clear();
+        EngineCore::ResourceFactory::Instance().UnregisterResourceCreator(Resource::RT_SPRITE);
+        EngineCore::ResourceFactory::Instance().UnregisterResourceCreator(Resource::RT_TEXTURE);
+        EngineCore::RenderSystem::Instance().RemoveGameState(kState);
+    }
+
+    // Runs `work` (given an interpreter of the state with the script classes, and the
+    // thread's number) on two threads at once; expects neither to fail.
+    static void OnTwoThreads(const std::function<void(GameLuaScriptImpl::LuaScriptEngine&, int)>& work)
+    {
+        auto run = [&work](int thread, std::string* failure) {
+            EngineCore::GameStateScope scope(kState);
+            GameLuaScriptImpl::LuaScriptEngine engine;
+            if (!engine.Open()) {
+                *failure = "no interpreter";
+                return;
             }
-        } catch (const std::exception& e) {
-            *failure = e.what();
+            GameLuaScriptImpl::RegisterGameStateScriptClasses(engine.GetState());
+            try {
+                work(engine, thread);
+            } catch (const std::exception& e) {
+                *failure = e.what();
+            }
+            engine.Close();
+        };
+        std::string failures[2];
+        std::thread first(run, 0, &failures[0]);
+        std::thread second(run, 1, &failures[1]);
+        first.join();
+        second.join();
+        EXPECT_EQ("", failures[0]);
+        EXPECT_EQ("", failures[1]);
+    }
+
+    TestSupport::TempFolder data;
+};
+
+TEST_F(SpriteAlphaThreadsTest, WrappersOnTwoThreadsShareTheAlphaRecords)
+{
+    OnTwoThreads([](GameLuaScriptImpl::LuaScriptEngine& engine, int thread) {
+        const std::string own = std::to_string(thread);
+        for (int i = 0; i < 100; ++i) {
+            // Its own texture per round, shared image names; every run ends with a
+            // full collection, which drops the wrappers of the run before.
+            const std::string texture = "threads/t" + own + "_" + std::to_string(i % 4) + ".jpg";
+            engine.RunString(("a = Sprite() a:SetName('s" + own + "') a:SetTexture('" + texture +
+                              "') a:SetFullTextureRect() a:SetTextureAlpha('threads/alpha.png') "
+                              "a:ApplyAlphaMask('threads/mask.png') b = Sprite() b:SetName('s" + own +
+                              "') b:SetTextureAlpha('threads/alpha.png') b:ApplyAlphaMask('threads/mask.png') "
+                              "a:RestoreAlpha() b:DecrementAlphaCounter() a = nil b = nil")
+                                 .c_str(),
+                             0);
         }
-        engine.Close();
-    };
-    std::string failures[2];
-    std::thread first(work, 0, &failures[0]);
-    std::thread second(work, 1, &failures[1]);
-    first.join();
-    second.join();
-    EXPECT_EQ("", failures[0]);
-    EXPECT_EQ("", failures[1]);
-
-    EngineCore::ResourceManager::Instance().Clear();
-    factory.UnregisterResourceCreator(Resource::RT_SPRITE);
-    factory.UnregisterResourceCreator(Resource::RT_TEXTURE);
-    EngineCore::RenderSystem::Instance().RemoveGameState(kState);
+    });
 }
-
 
 // During a load the two sides blur, and write the alpha of, one texture filed by name:
 // every reader and writer of its texels takes them whole, one at a time.
-TEST(SpriteAlphaThreadsTest, BothSidesWriteTheTexelsOfOneTexture)
+TEST_F(SpriteAlphaThreadsTest, BothSidesWriteTheTexelsOfOneTexture)
 {
-    EngineCore::RenderSystem& render = EngineCore::RenderSystem::Instance();
-    render.SetCurrentGameState(kState);
-    EngineCore::ResourceFactory& factory = EngineCore::ResourceFactory::Instance();
-    ASSERT_TRUE(factory.RegisterResourceCreator(Resource::RT_SPRITE, [] {
-        return std::make_shared<TestSupport::FakeAnimatedSprite>();
-    }));
-    ASSERT_TRUE(factory.RegisterResourceCreator(Resource::RT_TEXTURE, [] { return std::make_shared<SmallTexture>(); }));
-    TestSupport::TempFolder data;
-    const auto palette = TestSupport::SkewedPalette(256);
-    data.WriteFile("threads/alpha.png", TestSupport::Encode(TestSupport::MakePalettised(8, 8, 8, palette,
-                                                                                         [](int x, int y) {
-                                                                                             return unsigned(x * y);
-                                                                                         }),
-                                                            FIF_PNG));
-    data.WriteFile("threads/mask.png", TestSupport::Encode(TestSupport::MakePalettised(8, 8, 8, palette,
-                                                                                        [](int x, int) {
-                                                                                            return unsigned(x);
-                                                                                        }),
-                                                           FIF_PNG));
-    EngineCore::FileSystem::Instance().AddDirectory(data.Path());
-
     // Side 0 blurs and hit-tests, side 1 writes the alpha three ways, both on their own sprite
     // of the one texture.
     const std::string calls[] = {
@@ -143,40 +141,15 @@ TEST(SpriteAlphaThreadsTest, BothSidesWriteTheTexelsOfOneTexture)
         "s:SetTextureAlpha('threads/alpha.png') s:ApplyAlphaMask('threads/mask.png') s:RestoreAlpha() "
         "s:DecrementAlphaCounter()",
     };
-    auto work = [&calls](int side, std::string* failure) {
-        EngineCore::GameStateScope scope(kState);
-        GameLuaScriptImpl::LuaScriptEngine engine;
-        if (!engine.Open()) {
-            *failure = "no interpreter";
-            return;
-        }
-        GameLuaScriptImpl::RegisterGameStateScriptClasses(engine.GetState());
-        try {
-            engine.RunString(("s = Sprite() s:SetName('side" + std::to_string(side) +
-                              "') s:SetTexture('threads/shared.jpg') s:SetFullTextureRect() s:Show()")
-                                 .c_str(),
-                             0);
-            for (int i = 0; i < 200; ++i)
-                engine.RunString(calls[side].c_str(), 0);
-        } catch (const std::exception& e) {
-            *failure = e.what();
-        }
-        engine.Close();
-    };
-    render.SetWaitingStatus(true);
-    std::string failures[2];
-    std::thread first(work, 0, &failures[0]);
-    std::thread second(work, 1, &failures[1]);
-    first.join();
-    second.join();
-    render.SetWaitingStatus(false);
-    EXPECT_EQ("", failures[0]);
-    EXPECT_EQ("", failures[1]);
-
-    EngineCore::ResourceManager::Instance().Clear();
-    factory.UnregisterResourceCreator(Resource::RT_SPRITE);
-    factory.UnregisterResourceCreator(Resource::RT_TEXTURE);
-    render.RemoveGameState(kState);
+    EngineCore::RenderSystem::Instance().SetWaitingStatus(true);
+    OnTwoThreads([&calls](GameLuaScriptImpl::LuaScriptEngine& engine, int side) {
+        engine.RunString(("s = Sprite() s:SetName('side" + std::to_string(side) +
+                          "') s:SetTexture('threads/shared.jpg') s:SetFullTextureRect() s:Show()")
+                             .c_str(),
+                         0);
+        for (int i = 0; i < 200; ++i)
+            engine.RunString(calls[side].c_str(), 0);
+    });
 }
 
 }  // namespace
