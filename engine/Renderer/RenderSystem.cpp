@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,7 @@
 #include "engine/Renderer/Sprite.h"
 #include "engine/Renderer/SpriteGroupManager.h"
 #include "engine/System/EngineError.h"
-#include "engine/System/Mutex.h"
-#include "engine/System/MutexLocker.h"
+#include "engine/System/FairMutex.h"
 
 namespace EngineCore {
 
@@ -50,7 +50,8 @@ bool DrawsBefore(const Sprite* a, const Sprite* b)
 struct RenderSystem::Impl {
     std::atomic<bool> waiting{false};
     std::atomic<bool> dirty{true};
-    mutable Mutex lock;
+    // The render lock; the thread that draws goes first at it.
+    mutable FairMutex lock;
     void* userData = nullptr;
     std::string currentGameState;
     unsigned monitorWidth = 0;
@@ -111,7 +112,7 @@ RenderSystem& RenderSystem::Instance()
 RenderSystem::SpriteAccess::SpriteAccess()
 {
     if (IsAlive() && Instance()._impl->waiting.load()) {
-        Instance()._impl->lock.Lock();
+        Instance()._impl->lock.lock();
         _held = true;
     }
 }
@@ -119,7 +120,7 @@ RenderSystem::SpriteAccess::SpriteAccess()
 RenderSystem::SpriteAccess::~SpriteAccess()
 {
     if (_held) {
-        Instance()._impl->lock.Unlock();
+        Instance()._impl->lock.unlock();
     }
 }
 
@@ -161,14 +162,14 @@ void RenderSystem::SetCurrentGameState(const char* name)
     if (name == nullptr) {
         return;
     }
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     _impl->currentGameState = name;
     _impl->dirty = true;
 }
 
 std::string RenderSystem::GetCurrentGameState() const
 {
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     return _impl->currentGameState;
 }
 
@@ -177,7 +178,7 @@ void RenderSystem::RemoveGameState(const char* name)
     if (name == nullptr || *name == '\0') {
         return;
     }
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     if (_impl->sprites.erase(name) != 0) {
         _impl->dirty = true;
     }
@@ -186,7 +187,7 @@ void RenderSystem::RemoveGameState(const char* name)
 void RenderSystem::RegisterSprite(Sprite* sprite)
 {
     const std::string state = GameStateScope::Owner();
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     if (state.empty()) {
         ThrowEngineError(kSource, 265, "Internal error.");
     }
@@ -196,7 +197,7 @@ void RenderSystem::RegisterSprite(Sprite* sprite)
 
 void RenderSystem::UnregisterSprite(Sprite* sprite)
 {
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     for (auto& entry : _impl->sprites) {
         entry.second.erase(sprite);
     }
@@ -211,13 +212,13 @@ void RenderSystem::ResortSprites()
 
 void RenderSystem::SetWaitingStatus(bool waiting)
 {
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     _impl->waiting = waiting;
 }
 
 bool RenderSystem::IsWaiting() const
 {
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     return _impl->waiting;
 }
 
@@ -225,7 +226,7 @@ void RenderSystem::RebuildRenderList()
 {
     std::vector<Sprite*>& list = _impl->renderList;
     {
-        MutexLocker locker(_impl->lock);
+        const std::lock_guard<FairMutex> locker(_impl->lock);
         const auto found = _impl->sprites.find(_impl->currentGameState);
         if (found == _impl->sprites.end()) {
             list.clear();
@@ -247,6 +248,9 @@ void RenderSystem::RebuildRenderList()
 
 void RenderSystem::Update(float dt)
 {
+    // The thread that draws goes first at the render lock: a loading frame waits for one
+    // guarded call of the loader thread at most.
+    _impl->lock.Favour(std::this_thread::get_id());
     if (IsWaiting()) {
         UpdateWaiting(dt);
     } else {
@@ -258,7 +262,7 @@ void RenderSystem::UpdateWaiting(float dt)
 {
     // The loader thread makes and destroys sprites meanwhile; it waits on this
     // lock until the loading frame is drawn.
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     const auto found = _impl->sprites.find(kSystemState);
     if (found == _impl->sprites.end()) {
         return;
@@ -367,7 +371,7 @@ void RenderSystem::HandOnScreenSettings(const ScreenSettings& settings)
     if (change) {
         change(settings);
     }
-    MutexLocker locker(_impl->lock);
+    const std::lock_guard<FairMutex> locker(_impl->lock);
     const std::vector<Sprite*>& list = _impl->renderList;
     for (size_t i = 0; i < list.size(); ++i) {
         if (Sprite* sprite = list[i]) {

@@ -37,6 +37,9 @@ public:
     // takes that lock, so a setter never runs during the draw or beside a setter of the
     // other thread. When no load runs it takes nothing (one atomic load). Never held
     // while script text runs or a resource loads: the loading frame would wait for it.
+    // The thread that draws (the one that calls Update) goes first at the lock: a run of
+    // guarded calls on the loader thread keeps the loading frame waiting for one call at
+    // most, never for the whole run.
     class SpriteAccess {
     public:
         SpriteAccess();

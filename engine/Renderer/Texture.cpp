@@ -55,18 +55,47 @@ void Texture::SetSize(unsigned width, unsigned height)
     _height = height;
 }
 
+// The blur works on a copy of the rows, outside the pixels lock: a hit test or a draw of the
+// other side waits for two short copies, never for the passes. Only the colour is written
+// back, over the texels' alpha as it is then, so an alpha written meanwhile stays.
 bool Texture::MakeBlur(unsigned passes, unsigned rows)
 {
+    const unsigned blurred = std::min(rows, _height);
+    const size_t count = static_cast<size_t>(_width) * blurred;
+    std::vector<uint32_t> copy;
+    {
+        const std::lock_guard<std::mutex> held(_pixelsLock);
+        uint32_t* pixels = nullptr;
+        if (!Lock(0, 0, _width, _height, true, pixels)) {
+            return false;
+        }
+        if (pixels != nullptr && passes > 0) {
+            copy.assign(pixels, pixels + count);
+        }
+        Unlock();
+    }
+    if (copy.empty()) {
+        return true;
+    }
+    BlurCopy(copy.data(), _width, blurred, passes);
+
     const std::lock_guard<std::mutex> held(_pixelsLock);
     uint32_t* pixels = nullptr;
     if (!Lock(0, 0, _width, _height, false, pixels)) {
         return false;
     }
     if (pixels != nullptr) {
-        BlurTopRows(pixels, _width, std::min(rows, _height), passes);
+        for (size_t i = 0; i < count; ++i) {
+            pixels[i] = (pixels[i] & 0xFF000000u) | (copy[i] & 0x00FFFFFFu);
+        }
     }
     Unlock();
     return true;
+}
+
+void Texture::BlurCopy(uint32_t* copy, unsigned width, unsigned rows, unsigned passes)
+{
+    BlurTopRows(copy, width, rows, passes);
 }
 
 void Texture::BlurRow(const uint32_t* const pixels, int count, std::vector<unsigned char>& out)

@@ -13,7 +13,8 @@ namespace EngineCore {
 //
 // A texture is shared by name, so scripts of both sides of a load may read and write its
 // texels at once: every Lock ... Unlock span is made holding PixelsLock() (MakeBlur takes
-// it itself). It is taken after the render lock and any class-wide record lock, never
+// it itself, twice and briefly: it blurs a copy). Spans under it stay short, a copy or
+// one pass over the texels: the loading frame may wait for them. It is taken after the render lock and any class-wide record lock, never
 // before them, and nothing else is taken under it but the back-end's own store lock.
 class Texture : public Resource {
 public:
@@ -44,6 +45,9 @@ public:
 
 protected:
     void SetSize(unsigned width, unsigned height);
+    // MakeBlur's passes over its copy of the top `rows` rows, `width` texels each; runs with
+    // no lock held, so the other side of a load reads and writes the texels meanwhile.
+    virtual void BlurCopy(uint32_t* copy, unsigned width, unsigned rows, unsigned passes);
 
 private:
     // One line of `count` pixels into `out` (4 * count bytes, read as pixels).

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -702,6 +704,17 @@ int SpriteWrapper::ApplyAlphaMask(lua_State* L)
     }
     // The use stays recorded when the picture is not a usable mask.
     const AlphaPictureView mask = ViewAlphaPicture(*picture, name, kSource);
+    // The mask's values, read before any lock is taken: under the locks only one pass over
+    // the texels is left. kNoAlpha marks a pixel whose index lies past the palette.
+    const uint16_t kNoAlpha = 0x100;
+    std::vector<uint16_t> values(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            unsigned char value = 0;
+            values[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + static_cast<size_t>(x)] =
+                mask.AlphaAt(*picture, x, y, value) ? value : kNoAlpha;
+        }
+    }
 
     // The mask lies over the texture from its top-left texel: texel (x, y) takes mask
     // pixel (x, y). Only texels on the texture, on the mask and in the rectangle change.
@@ -716,8 +729,8 @@ int SpriteWrapper::ApplyAlphaMask(lua_State* L)
         auto* texels = reinterpret_cast<unsigned char*>(lock.Pixels());
         for (int64_t y = part.y0; y < part.y1; ++y) {
             for (int64_t x = part.x0; x < part.x1; ++x) {
-                unsigned char value = 0;
-                if (!mask.AlphaAt(*picture, static_cast<int>(x), static_cast<int>(y), value))
+                const uint16_t value = values[static_cast<size_t>(y * mask.width + x)];
+                if (value == kNoAlpha)
                     EngineCore::ThrowEngineError(kSource, 520, "Internal error.");
                 unsigned char& alpha = texels[(y * texture.GetWidth() + x) * 4 + 3];
                 // Exactly the single-precision (a / 255) * (v / 255) * 255, truncated.
@@ -733,11 +746,15 @@ void SpriteWrapper::GiveBackTextureAlpha()
 {
     if (!_sprite)
         return;
-    const SpriteAccess access;
-    const EngineCore::Texture* texture = _sprite->GetTextureObject();
-    if (!texture)
-        return;
-    const std::string textureName = texture->GetName();
+    std::string textureName;
+    {
+        const SpriteAccess access;
+        const EngineCore::Texture* texture = _sprite->GetTextureObject();
+        if (!texture)
+            return;
+        textureName = texture->GetName();
+    }
+    // Outside the access: the record's lock is never waited for under it.
     const int count = GameCore::GiveBackTextureAlpha(textureName);
     if (count >= 0)
         LogAlphaUse(textureName, false, count);

@@ -26,8 +26,8 @@ struct TextureAlphaUse {
 // holds that image for that very texture object, the use is only counted; otherwise
 // the image is read and its alpha written into the texture, and the entry starts over
 // at one use. Throws, naming `source`, when the image cannot be read, its size is not
-// the texture's or the texture cannot be locked; the record is then left as it was,
-// with the texels written so far changed.
+// the texture's or the texture cannot be locked; the record and the texels are then
+// left as they were. The image is read with no lock held.
 TextureAlphaUse TakeTextureAlpha(EngineCore::Texture& texture, const std::shared_ptr<EngineCore::Resource>& resource,
                                  const std::string& image, const char* source);
 

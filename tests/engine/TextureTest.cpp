@@ -63,12 +63,15 @@ TEST(Texture, NewTexture)
     EXPECT_FALSE(texture.IsLocked());
 }
 
-TEST(Texture, BlurLocksWholeTextureWritable)
+// The blur reads a copy under one lock and writes the result back under another, so the
+// texels stay locked for two short spans and never for the passes.
+TEST(Texture, BlurReadsACopyThenWritesBack)
 {
     MemoryTexture texture(32, 4);
     texture.pixels[16] = Grey(255);
     EXPECT_TRUE(texture.MakeBlur(1, 1));
-    EXPECT_EQ((std::vector<std::string>{"lock 0 0 32 4 write", "unlock"}), texture.calls);
+    EXPECT_EQ((std::vector<std::string>{"lock 0 0 32 4 read", "unlock", "lock 0 0 32 4 write", "unlock"}),
+              texture.calls);
     EXPECT_FALSE(texture.IsLocked());
     const uint32_t golden[7] = {51, 45, 31, 17, 7, 2, 1};
     for (int offset = -6; offset <= 6; ++offset) {
@@ -86,10 +89,10 @@ TEST(Texture, BlurWithNothingToDo)
         bool lockSucceeds, handOutPixels, result;
         std::vector<std::string> calls;
     } cases[] = {
-        {"no pass", 0, 384, true, true, true, {"lock 0 0 8 8 write", "unlock"}},
-        {"no row", 1, 0, true, true, true, {"lock 0 0 8 8 write", "unlock"}},
-        {"lock fails", 1, 8, false, true, false, {"lock 0 0 8 8 write"}},
-        {"no pixels handed out", 1, 8, true, false, true, {"lock 0 0 8 8 write", "unlock"}},
+        {"no pass", 0, 384, true, true, true, {"lock 0 0 8 8 read", "unlock"}},
+        {"no row", 1, 0, true, true, true, {"lock 0 0 8 8 read", "unlock"}},
+        {"lock fails", 1, 8, false, true, false, {"lock 0 0 8 8 read"}},
+        {"no pixels handed out", 1, 8, true, false, true, {"lock 0 0 8 8 read", "unlock"}},
     };
     for (const Case& c : cases) {
         MemoryTexture texture(8, 8);

@@ -1,0 +1,1 @@
+Application():SetUserPath('LoadGap')
