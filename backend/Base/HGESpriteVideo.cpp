@@ -1,6 +1,9 @@
 #include "backend/Base/HGESpriteVideo.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "backend/Base/HGESystemObject.h"
 #include "backend/Base/ResourceLog.h"
@@ -8,6 +11,7 @@
 #include "backend/Video/VideoPlayer.h"
 #include "engine/Renderer/RenderSystem.h"
 #include "engine/System/EngineError.h"
+#include "engine/System/SystemLogger.h"
 
 namespace MobrixCore {
 
@@ -28,6 +32,33 @@ void SwapOwned(T*& member, std::unique_ptr<T>& other)
     T* const held = member;
     member = other.release();
     other.reset(held);
+}
+
+// The script sees only "Video not open.": the log says which file and why. Videos are read
+// from disk (the working folder, then the program's), never through the data folders, so a
+// missing file's line names the working folder. The path goes into the line as data.
+void LogNotOpened(const std::string& path, VideoPlayer::OpenFailure failure)
+{
+    std::string line = "Video file (" + path + ") could not be opened: ";
+    switch (failure) {
+    case VideoPlayer::OpenFailure::NoFile: {
+        std::error_code error;
+        const std::filesystem::path working = std::filesystem::current_path(error);
+        line += "there is no such file in the working folder (" + (error ? std::string("?") : working.string()) +
+                ") or the program's folder. Videos are read from disk, not from the data folders or packs.";
+        break;
+    }
+    case VideoPlayer::OpenFailure::NotAVideo:
+        line += "it is not an Ogg/Theora video that can be played.";
+        break;
+    case VideoPlayer::OpenFailure::NoTexture:
+        line += "no texture of its picture's size could be made.";
+        break;
+    default:
+        line += "the graphics system is not running.";
+        break;
+    }
+    EngineCore::SystemLogger::Instance().Log(line.c_str());
 }
 
 }  // namespace
@@ -100,6 +131,7 @@ void HGESpriteVideo::SetVideoFile(const char* path)
     // frame keeps drawing the video shown so far.
     std::unique_ptr<VideoPlayer> player(new VideoPlayer);
     const bool opened = player->Open(fileName.c_str());
+    const VideoPlayer::OpenFailure failure = player->GetOpenFailure();
     const EngineCore::RenderSystem::ScreenSettings settings =
         EngineCore::RenderSystem::Instance().GetScreenSettings();
     {
@@ -122,8 +154,10 @@ void HGESpriteVideo::SetVideoFile(const char* path)
     }
     // The video replaced goes, its texture with it, after the guard.
     player.reset();
-    if (!opened)
+    if (!opened) {
+        LogNotOpened(fileName, failure);
         EngineCore::ThrowEngineError(kSource, 86, "Video not open.");
+    }
 }
 
 void HGESpriteVideo::VideoReset()

@@ -16,12 +16,17 @@ VideoPlayer::~VideoPlayer()
 bool VideoPlayer::Open(const char* path)
 {
     Close();
-    if (!_hge)
+    _openFailure = OpenFailure::None;
+    if (!_hge) {
+        _openFailure = OpenFailure::NoSystem;
         return false;
+    }
     DWORD size = 0;
     void* data = _hge->Resource_Load(path, &size);
-    if (!data)
+    if (!data) {
+        _openFailure = OpenFailure::NoFile;
         return false;
+    }
     // The decoders read HGE's copy of the file; the last of them gives it back. Only this
     // player's decoders hold it, and they go before the player's HGE reference.
     HGE* hge = _hge;
@@ -32,12 +37,14 @@ bool VideoPlayer::Open(const char* path)
     _decoder.reset(new VideoDecoder(bytes, size, _hge));
     if (!_decoder->Open()) {
         _decoder.reset();
+        _openFailure = OpenFailure::NotAVideo;
         return false;
     }
     _texture = _hge->Texture_Create(static_cast<int>(_decoder->GetPictureWidth()),
                                     static_cast<int>(_decoder->GetPictureHeight()));
     if (!_texture) {
         _decoder.reset();
+        _openFailure = OpenFailure::NoTexture;
         return false;
     }
     _width = static_cast<float>(_hge->Texture_GetWidth(_texture, false));

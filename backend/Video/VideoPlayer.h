@@ -14,14 +14,20 @@ class VideoDecoder;
 
 class VideoPlayer {
 public:
+    // Why an Open failed.
+    enum class OpenFailure { None, NoSystem, NoFile, NotAVideo, NoTexture };
+
     VideoPlayer();
     ~VideoPlayer();
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
     // Closes any open video first; the file is read by HGE's own file access, not through
-    // the virtual file system. False leaves the player closed.
+    // the virtual file system. False leaves the player closed and says why in
+    // GetOpenFailure.
     bool Open(const char* path);
+    // Why the last Open failed (None after one that succeeded).
+    OpenFailure GetOpenFailure() const { return _openFailure; }
     // Starts the current video again from its first page; the texture keeps its picture.
     bool Reset();
     void Close();
@@ -41,6 +47,7 @@ private:
     HTEXTURE _texture = 0;
     float _width = 0.0f;
     float _height = 0.0f;
+    OpenFailure _openFailure = OpenFailure::None;
 };
 
 }  // namespace MobrixCore

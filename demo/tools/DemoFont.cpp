@@ -15,7 +15,8 @@ const int kScale = 3;
 const uint32_t kSeparator = 0xFFFF00FFu;
 const uint32_t kInk = 0xFFFFFFFFu;
 
-// 5 x 7 shapes, row by row; lower case letters borrow the capitals' shapes.
+// 5 x 7 shapes, row by row, for every printable ASCII character; lower case letters
+// borrow the capitals' shapes.
 const std::map<char, const char*>& Shapes()
 {
     static const std::map<char, const char*> shapes = {
@@ -63,6 +64,31 @@ const std::map<char, const char*>& Shapes()
         {'\'', "..#....#...#......................."},
         {'-', "...............#####..............."},
         {':', "......##...##.........##...##......"},
+        {'"', ".#.#..#.#.........................."},
+        {'#', ".#.#.#####.#.#..#.#.#####.#.#......"},
+        {'$', "..#...#####.#...###...#.#####...#.."},
+        {'%', "##...##..#...#...#...#...#..##...##"},
+        {'&', ".##..#..#.#.#...#...#.#.##..#..##.#"},
+        {'(', "...#...#...#....#....#.....#.....#."},
+        {')', ".#.....#.....#....#....#...#...#..."},
+        {'*', ".......#..#.#.#.###.#.#.#..#......."},
+        {'+', ".......#....#..#####..#....#......."},
+        {'/', ".........#...#...#...#...#........."},
+        {';', "......##...##........##....#...#..."},
+        {'<', "...#...#...#...#.....#.....#.....#."},
+        {'=', "..........#####.....#####.........."},
+        {'>', ".#.....#.....#.....#...#...#...#..."},
+        {'@', ".###.#...#....#.##.##.#.##.#.#.###."},
+        {'[', ".###..#....#....#....#....#....###."},
+        {'\\', ".....#.....#.....#.....#.....#....."},
+        {']', ".###....#....#....#....#....#..###."},
+        {'^', "..#...#.#.#...#...................."},
+        {'_', "..............................#####"},
+        {'`', ".#.....#..........................."},
+        {'{', "...#...#....#...#.....#....#.....#."},
+        {'|', "..#....#....#....#....#....#....#.."},
+        {'}', ".#.....#....#.....#...#....#...#..."},
+        {'~', "...........#...#.#.#...#..........."},
     };
     return shapes;
 }
@@ -86,10 +112,10 @@ void U16(std::vector<unsigned char>& out, uint16_t v)
 
 }  // namespace
 
-DemoFont MakeDemoFont()
+DemoFont MakeBitmapFont(const std::string& characters, const std::string& table)
 {
     DemoFont font;
-    font.characters = " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,!?'-:";
+    font.characters = characters;
     const int cell = kColumns * kScale + 1;
     const int width = static_cast<int>(font.characters.size()) * cell + 1;
     const int height = kRows * kScale;
@@ -105,7 +131,6 @@ DemoFont MakeDemoFont()
         U16(font.charset, 0);
     }
 
-    const std::string characters = font.characters;
     font.png = PaintPng(width, height, [characters, cell](int x, int y) -> uint32_t {
         if (x % cell == 0)
             return kSeparator;
@@ -117,7 +142,7 @@ DemoFont MakeDemoFont()
         return Inked(ShapeOf(characters[glyph]), column, row) ? kInk : 0u;
     });
 
-    font.script = "-- Written by the demo's data tool with the glyph picture.\nDemoFont = { characters = \"";
+    font.script = "-- Written by the demo's data tool with the glyph picture.\n" + table + " = { characters = \"";
     for (const char c : font.characters) {
         if (c == '"' || c == '\\')
             font.script.push_back('\\');
@@ -125,6 +150,19 @@ DemoFont MakeDemoFont()
     }
     font.script += "\" }\n";
     return font;
+}
+
+DemoFont MakeDemoFont()
+{
+    return MakeBitmapFont(" ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,!?'-:", "DemoFont");
+}
+
+DemoFont MakeTemplateFont()
+{
+    std::string characters;
+    for (char c = 32; c < 127; ++c)
+        characters.push_back(c);
+    return MakeBitmapFont(characters, "TemplateFont");
 }
 
 }  // namespace DemoData

@@ -1,6 +1,7 @@
 // Writes the demo game's generated data into its "Base" folder: loose pictures, the
 // bitmap font, the sounds, the video and the two resource packs; optionally also the bunnymark's picture as a
-// loose file.
+// loose file. With --template-font it writes only the template game's font (kept in
+// docs/template/Base/Fonts, made again with this when its shapes change).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -77,10 +78,25 @@ bool WritePackSources(const std::filesystem::path& folder, const std::vector<Dem
     return true;
 }
 
+bool WriteFont(const std::filesystem::path& base, const std::string& stem, const DemoData::DemoFont& font)
+{
+    const std::vector<unsigned char> script(font.script.begin(), font.script.end());
+    return !font.png.empty() && WriteFile(base / ("Fonts/" + stem + ".png"), font.png) &&
+           WriteFile(base / ("Fonts/" + stem + ".bin"), font.charset) &&
+           WriteFile(base / ("Fonts/" + stem + "Font.lua"), script);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--template-font") == 0) {
+        if (!WriteFont(argv[2], "Template", DemoData::MakeTemplateFont())) {
+            std::fprintf(stderr, "cannot write the template font\n");
+            return 1;
+        }
+        return 0;
+    }
     // With --pack-sources, the packs' pictures are written as files below that folder
     // (Loading/, Sprites/) for the build to pack with Keldry-pack; without it, the
     // packs are written at once.
@@ -93,8 +109,8 @@ int main(int argc, char** argv)
     if (argc < 2 || argc > 4) {
         std::fprintf(stderr,
                      "usage: %s [--pack-sources <folder>] <Base folder> [<bunny picture path> [<bench picture "
-                     "folder>]]\n",
-                     argv[0]);
+                     "folder>]]\n       %s --template-font <Base folder>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const std::filesystem::path base = argv[1];
@@ -108,10 +124,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the particle description\n");
         return 1;
     }
-    const DemoData::DemoFont font = DemoData::MakeDemoFont();
-    const std::vector<unsigned char> fontScript(font.script.begin(), font.script.end());
-    if (font.png.empty() || !WriteFile(base / "Fonts/Demo.png", font.png) ||
-        !WriteFile(base / "Fonts/Demo.bin", font.charset) || !WriteFile(base / "Fonts/DemoFont.lua", fontScript)) {
+    if (!WriteFont(base, "Demo", DemoData::MakeDemoFont())) {
         std::fprintf(stderr, "cannot write the demo font\n");
         return 1;
     }

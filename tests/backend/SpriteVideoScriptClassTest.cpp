@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -19,9 +20,11 @@
 #include "engine/Resources/Resource.h"
 #include "engine/Resources/ResourceFactory.h"
 #include "engine/Resources/ResourceManager.h"
+#include "engine/System/SystemLogger.h"
 #include "tests/support/FakeResource.h"
 #include "tests/support/ScriptClassFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestLogWriter.h"
 #include "tests/support/TheoraClip.h"
 
 using EngineCore::RenderSystem;
@@ -30,6 +33,7 @@ using EngineCore::ResourceFactory;
 using EngineCore::ResourceManager;
 using testing::ElementsAre;
 using testing::EndsWith;
+using testing::StartsWith;
 
 namespace {
 
@@ -235,6 +239,52 @@ TEST_F(SpriteVideoScriptClassTest, FullScreenModeAndFilesThatDoNotOpen)
     video->Update(1.0f);
     video->Render();
     EXPECT_EQ(video->GetData()->GetTexture(), 0u);
+}
+
+// The script sees only "Video not open."; the log names the file as the script gave it (as
+// data: a '%' in it stays as written) and why it did not open. A file that is not found is
+// looked for on disk, from the working folder, never in the data folders: the line says so.
+TEST_F(SpriteVideoScriptClassTest, AVideoThatDoesNotOpenIsNamedInTheLog)
+{
+    std::vector<std::string> lines;
+    TestSupport::InstallLogWriter([&lines](const char* text) { lines.push_back(text); });
+    struct RemoveWriter {
+        ~RemoveWriter() { EngineCore::SystemLogger::Instance().SetLogger(nullptr); }
+    } removeWriter;
+    folder.WriteFile("text.ogv", std::string("not a video"));
+    const std::string notVideo = folder / "text.ogv";
+    const std::string notFound = ") could not be opened: there is no such file in the working folder (" +
+                                 std::filesystem::current_path().string() +
+                                 ") or the program's folder. Videos are read from disk, not from the data "
+                                 "folders or packs.";
+    struct Case {
+        std::string path;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"Videos/Intro.ogv", "Video file (Videos/Intro.ogv" + notFound},
+        {"Videos/100%s%n.ogv", "Video file (Videos/100%s%n.ogv" + notFound},
+        {notVideo, "Video file (" + notVideo + ") could not be opened: it is not an Ogg/Theora video that can be played."},
+    };
+    Run("v = SpriteVideo() v:SetName('intro')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        lines.clear();
+        lua_pushstring(L, c.path.c_str());
+        lua_setglobal(L, "path");
+        EXPECT_THAT(FailureOf("v:SetVideoFile(path)"), EndsWith("Error: Video not open."));
+        std::vector<std::string> videoLines;
+        for (const std::string& line : lines) {
+            if (line.rfind("Video file (", 0) == 0)
+                videoLines.push_back(line);
+        }
+        EXPECT_THAT(videoLines, ElementsAre(c.logged));
+    }
+    // A video that opens logs no such line.
+    lines.clear();
+    Run("v:SetVideoFile(clip)");
+    for (const std::string& line : lines)
+        EXPECT_THAT(line, testing::Not(StartsWith("Video file (")));
 }
 
 // A plain sprite attached by name is driven as a sprite; its video calls do nothing.

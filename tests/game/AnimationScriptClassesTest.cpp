@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -219,6 +220,48 @@ TEST_F(AnimationScriptClassesTest, PlayerAppliesAScriptAnimationToASprite)
 
     Run("p:SetSprite('') s = p:GetSprite()");
     EXPECT_TRUE(IsNil("s"));
+}
+
+// Rotation keys are quaternions, blended by the shorter way round: a key of 360 is the key
+// of 0, neighbouring keys less than 180 apart turn by their difference, keys 180 apart turn
+// half a turn one way or the other, and a whole turn takes keys less than 180 apart. The
+// sprite turns the opposite way to the keys.
+TEST_F(AnimationScriptClassesTest, RotationKeysTurnTheShorterWayRound)
+{
+    auto sprite = AddSprite("wheel");
+    sprite->SetTexture(std::make_shared<SizedTexture>(64, 64));
+    sprite->SetTextureRect(0, 0, 64, 64);
+    struct Case {
+        const char* keys;  // one key every quarter second
+        double at;         // seconds
+        double degrees;    // the sprite's rotation then
+        bool eitherWay;    // the sign may be either
+    } cases[] = {
+        {"0, 360", 0.125, 0, false},
+        {"0, 90", 0.125, -45, false},
+        {"0, 270", 0.125, 45, false},
+        {"350, 10", 0.125, 0, false},
+        {"0, 180", 0.125, 90, true},
+        {"0, 90, 180, 270, 360", 0.375, -135, false},
+        {"0, 90, 180, 270, 360", 0.625, -225, false},
+        {"0, 90, 180, 270, 360", 0.875, -315, false},
+    };
+    const double pi = std::acos(-1.0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.keys) + " at " + std::to_string(c.at));
+        sprite->SetRotation(0);
+        const std::string name = "turn" + std::to_string(i);
+        Run("a = Animation() a:SetName('" + name + "') local keys = {" + c.keys + "}"
+            " for k = 1, #keys do a:BeginKey((k - 1) * 0.25) a:AddRotate(keys[k]) a:EndKey() end"
+            " p = AnimationPlayer() p:SetName('turner') p:SetSprite('wheel') p:SetAnimation('" + name + "')"
+            " p:Play() p:Update(" + std::to_string(c.at) + ") p:UpdateForce(0)");
+        // Angles compared round the circle: -225 degrees is 135.
+        double off = std::remainder(sprite->GetRotation() - c.degrees * pi / 180, 2 * pi);
+        if (c.eitherWay && std::fabs(off) > 1)
+            off = std::remainder(sprite->GetRotation() + c.degrees * pi / 180, 2 * pi);
+        EXPECT_NEAR(0.0, off, 1e-4) << "rotation " << sprite->GetRotation() * 180 / pi;
+    }
 }
 
 TEST_F(AnimationScriptClassesTest, PlayerMethodsReachTheEnginePlayer)
