@@ -2,7 +2,7 @@
 # Frame gaps of the loading screen while a state loads. The real program, headless: the
 # loading screen (Base/Loading/SystemState.lua) draws, lays out a caption, moves a sprite and
 # hit-tests a sprite every loading frame, while the entering state does one case's work:
-#   blur      blurs, four times, the 1024x1024 texture the loading screen hit-tests
+#   blur      blurs, four times (100 passes), the 1024x1024 texture the loading screen hit-tests
 #   group     moves a group of 20,000 members 60 times
 #   textures  loads six 2048x2048 textures
 #   texts     lays out ten long texts and ten long text rectangles
