@@ -48,8 +48,9 @@ void Engine::System_SetState(hgeBoolState state, bool value) {
         }
         return;
     case HGE_HIDEMOUSE:
-        hideMouse_ = value;
-        if (Running()) ApplyCursor();
+        // Reads back at once everywhere; SDL's cursor changes on the window's thread.
+        hideMouse_.Ask(value);
+        if (OnGlThread()) ApplyCursor();
         return;
     case HGE_SHOWSPLASH:
         showSplash_ = value;
@@ -113,7 +114,7 @@ void Engine::System_SetState(hgeStringState state, const char* value) {
 bool Engine::System_GetState(hgeBoolState state) {
     switch (state) {
     case HGE_WINDOWED: return windowed_;
-    case HGE_HIDEMOUSE: return hideMouse_;
+    case HGE_HIDEMOUSE: return hideMouse_.Get();
     case HGE_SHOWSPLASH: return showSplash_;
     }
     return false;

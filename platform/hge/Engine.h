@@ -23,6 +23,7 @@
 #include "platform/hge/LogFile.h"
 #include "platform/hge/QuadRenderer.h"
 #include "platform/hge/TextureStore.h"
+#include "platform/hge/WindowRequest.h"
 #include "platform/hge/hge.h"
 
 namespace hgeplatform {
@@ -166,7 +167,14 @@ private:
     // scene framebuffer, for snapshots taken before the next frame.
     void SwapIfPending(bool keepPicture);
     void ApplyIcon();
-    void ApplyCursor();
+    // The window's thread hands SDL the cursor's visibility asked since it last did
+    // (WindowRequest.h); `always` applies it even when nothing was asked, as a new window
+    // needs.
+    void ApplyCursor(bool always = false);
+
+    // Input.cpp
+    // The window's thread moves SDL's pointer to the warp asked since it last did.
+    void ApplyMouseWarp();
 
     // Graphics.cpp
     void BindScene(const Scene& scene);
@@ -183,7 +191,8 @@ private:
 
     // States (written by the main thread).
     bool windowed_ = false;
-    bool hideMouse_ = true;
+    // Any thread: a script of a loading state shows or hides the system cursor.
+    WindowRequest<bool> hideMouse_{true};
     bool showSplash_ = false;
     bool stretch_ = false;
     int width_ = 800;

@@ -1,5 +1,6 @@
 // Keyboard and mouse queries; the queue is filled by the frame loop's event pump. The mouse
-// position may be read and set, and the wheel read, from any thread.
+// position may be read and set, and the wheel read, from any thread; SDL's pointer moves on
+// the window's thread only (WindowRequest.h).
 #include "platform/hge/Engine.h"
 
 namespace hgeplatform {
@@ -11,13 +12,13 @@ void Engine::Input_SetMousePos(float x, float y) {
     const DisplayMapping mapping = Mapping();
     const float wx = mapping.WindowX(x);
     const float wy = mapping.WindowY(y);
-    if (OnGlThread()) {
-        input_.SetMousePos(wx, wy);
-        SDL_WarpMouseInWindow(window_, int(wx), int(wy));
-    } else {
-        // SDL is the window's thread's: its next event pump moves the pointer.
-        input_.SetMousePosLater(wx, wy);
-    }
+    input_.SetMousePos(wx, wy);
+    if (OnGlThread()) ApplyMouseWarp();
+}
+
+void Engine::ApplyMouseWarp() {
+    float x = 0.0f, y = 0.0f;
+    if (window_ && input_.TakeMouseWarp(&x, &y)) SDL_WarpMouseInWindow(window_, int(x), int(y));
 }
 
 int Engine::Input_GetMouseWheel() { return input_.Wheel(); }

@@ -163,12 +163,12 @@ bool InputState::NextEvent(hgeInputEvent* out) {
 
 MousePosition& MousePosition::operator=(const MousePosition& other) {
     if (this == &other) return *this;
-    std::scoped_lock held(lock_, other.lock_);
-    x_ = other.x_;
-    y_ = other.y_;
-    warpWaiting_ = other.warpWaiting_;
-    warpX_ = other.warpX_;
-    warpY_ = other.warpY_;
+    {
+        const std::scoped_lock held(lock_, other.lock_);
+        x_ = other.x_;
+        y_ = other.y_;
+    }
+    warp_ = other.warp_;
     return *this;
 }
 
@@ -184,26 +184,16 @@ void MousePosition::Set(float x, float y) {
     y_ = y;
 }
 
-void MousePosition::SetWarped(float x, float y) {
-    const std::lock_guard<std::mutex> held(lock_);
-    x_ = x;
-    y_ = y;
-    warpWaiting_ = false;
-}
-
-void MousePosition::SetAndWarpLater(float x, float y) {
-    const std::lock_guard<std::mutex> held(lock_);
-    x_ = warpX_ = x;
-    y_ = warpY_ = y;
-    warpWaiting_ = true;
+void MousePosition::SetAndWarp(float x, float y) {
+    Set(x, y);
+    warp_.Ask(Point{x, y});
 }
 
 bool MousePosition::TakeWarp(float* x, float* y) {
-    const std::lock_guard<std::mutex> held(lock_);
-    if (!warpWaiting_) return false;
-    warpWaiting_ = false;
-    *x = warpX_;
-    *y = warpY_;
+    Point to;
+    if (!warp_.Take(&to)) return false;
+    *x = to.x;
+    *y = to.y;
     return true;
 }
 

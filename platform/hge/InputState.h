@@ -11,14 +11,20 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/hge/WindowRequest.h"
 #include "platform/hge/hge.h"
 
 namespace hgeplatform {
 
 // The pointer's position in window pixels, whole under its lock, and a warp of the
-// pointer asked for off the window's thread, waiting for the next event pump.
+// pointer: the window's thread takes it and moves SDL's pointer (see WindowRequest.h).
 class MousePosition {
 public:
+    struct Point {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
     MousePosition() = default;
     MousePosition(const MousePosition& other) { *this = other; }
     MousePosition& operator=(const MousePosition& other);
@@ -26,21 +32,17 @@ public:
     void Get(float* x, float* y) const;
     // Where an event puts the pointer.
     void Set(float x, float y);
-    // A warp done at once on the window's thread: any warp still waiting is dropped, as
-    // this one is newer.
-    void SetWarped(float x, float y);
-    // Set now; the pointer moves there at the next event pump.
-    void SetAndWarpLater(float x, float y);
-    // The waiting warp, now taken; false when none waits.
+    // Set now, on any thread; the pointer moves there when the window's thread next takes
+    // the warp.
+    void SetAndWarp(float x, float y);
+    // The newest warp asked and not yet taken; false when none waits.
     bool TakeWarp(float* x, float* y);
 
 private:
     mutable std::mutex lock_;
     float x_ = 0.0f;
     float y_ = 0.0f;
-    bool warpWaiting_ = false;
-    float warpX_ = 0.0f;
-    float warpY_ = 0.0f;
+    WindowRequest<Point> warp_;
 };
 
 // This frame's wheel movement: the pump adds to it, any thread reads it. Copied with the
@@ -74,10 +76,9 @@ public:
     bool NextEvent(hgeInputEvent* out);
     // Any thread.
     void MousePos(float* x, float* y) const { mouse_.Get(x, y); }
-    // The window's thread, which warps the pointer itself.
-    void SetMousePos(float x, float y) { mouse_.SetWarped(x, y); }
-    // Another thread: the pump's next TakeMouseWarp hands the position on.
-    void SetMousePosLater(float x, float y) { mouse_.SetAndWarpLater(x, y); }
+    // Any thread: reads back at once; TakeMouseWarp on the window's thread hands the
+    // position on to SDL.
+    void SetMousePos(float x, float y) { mouse_.SetAndWarp(x, y); }
     bool TakeMouseWarp(float* x, float* y) { return mouse_.TakeWarp(x, y); }
     // Any thread.
     int Wheel() const { return wheel_.Get(); }

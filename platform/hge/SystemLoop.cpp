@@ -139,7 +139,7 @@ void Engine::StartRunning() {
 
     SDL_StartTextInput();
     input_.SetMouseOver(SDL_GetMouseFocus() == window_);
-    ApplyCursor();
+    ApplyCursor(true);
     ApplyIcon();
     UpdateMapping();
     if (audioLoopback_)
@@ -165,7 +165,10 @@ void Engine::System_Shutdown() {
     textures_.Clear();
 }
 
-void Engine::ApplyCursor() { SDL_ShowCursor(hideMouse_ ? SDL_DISABLE : SDL_ENABLE); }
+void Engine::ApplyCursor(bool always) {
+    bool hide = true;
+    if (hideMouse_.Take(&hide) || always) SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+}
 
 void Engine::ApplyIcon() {
     if (!window_) return;
@@ -284,9 +287,10 @@ void Engine::Present() {
 }
 
 void Engine::PumpEvents(bool* quitRequested) {
-    // A warp asked for on another thread; its motion event arrives in this pump.
-    float warpX = 0.0f, warpY = 0.0f;
-    if (window_ && input_.TakeMouseWarp(&warpX, &warpY)) SDL_WarpMouseInWindow(window_, int(warpX), int(warpY));
+    // What another thread asked of the cursor and the pointer; a warp's motion event
+    // arrives in this pump.
+    ApplyCursor();
+    ApplyMouseWarp();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) {

@@ -1,7 +1,9 @@
 // The mouse while a state loads: the main thread's event pump writes the position from
 // pointer events, the wheel from wheel turns and the display mapping from window changes,
-// and a script on the loader thread reads them and sets the position. Every position the
-// windowed tests write has y = 2 x, so a pair read half old and half new shows.
+// and a script on the loader thread reads them, sets the position and shows or hides the
+// system cursor. Every position the windowed tests write has y = 2 x, so a pair read half
+// old and half new shows. SDL's pointer and cursor belong to the window's (main) thread:
+// what the loader asks of them shows in SDL only after the main thread's next pump.
 #include <SDL.h>
 
 #include <atomic>
@@ -190,6 +192,82 @@ TEST_F(MouseThreadsTest, WarpFromAnotherThreadWaitsForThePump) {
     hge->Input_GetMousePos(&x, &y);
     EXPECT_EQ(12.0f, x);
     EXPECT_EQ(24.0f, y);
+}
+
+// SDL's own record of the cursor: shown or hidden.
+bool SdlShowsCursor() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+// One frame: the pump applies what other threads asked.
+void PumpOnce(HGE* hge) {
+    g_frame = [] { return true; };
+    hge->System_Start();
+}
+
+// Shown and hidden from the loader thread: each reads back at once on both threads, and
+// reaches SDL only at the main thread's next pump.
+TEST_F(MouseThreadsTest, CursorAskedFromAnotherThreadWaitsForThePump) {
+    hge->System_SetState(HGE_HIDEMOUSE, true);
+    ASSERT_FALSE(SdlShowsCursor());
+    for (const bool hide : {false, true, false}) {
+        bool readOnLoader = !hide;
+        std::thread loader([&] {
+            g_hge->System_SetState(HGE_HIDEMOUSE, hide);
+            readOnLoader = g_hge->System_GetState(HGE_HIDEMOUSE);
+        });
+        loader.join();
+        EXPECT_EQ(hide, readOnLoader);
+        EXPECT_EQ(hide, hge->System_GetState(HGE_HIDEMOUSE));
+        EXPECT_EQ(hide, SdlShowsCursor()) << "SDL's cursor changed off the window's thread";
+        PumpOnce(hge);
+        EXPECT_EQ(!hide, SdlShowsCursor()) << "the pump did not apply hide = " << hide;
+        EXPECT_EQ(hide, hge->System_GetState(HGE_HIDEMOUSE));
+    }
+}
+
+// Of one call on each thread, the one made last is the one read back and the one SDL ends
+// with, whether the window's thread applied its own call at once before or after the wish
+// from the other thread.
+TEST_F(MouseThreadsTest, CursorLastAskedWinsAcrossThreads) {
+    const struct {
+        bool loaderFirst;
+        bool loaderHides;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("loader first ") + (c.loaderFirst ? "yes" : "no") + ", loader hides " +
+                     (c.loaderHides ? "yes" : "no"));
+        const auto loaderAsks = [&] {
+            std::thread loader([&] { g_hge->System_SetState(HGE_HIDEMOUSE, c.loaderHides); });
+            loader.join();
+        };
+        if (c.loaderFirst) loaderAsks();
+        hge->System_SetState(HGE_HIDEMOUSE, !c.loaderHides);
+        if (!c.loaderFirst) loaderAsks();
+        const bool lastHides = c.loaderFirst ? !c.loaderHides : c.loaderHides;
+        EXPECT_EQ(lastHides, hge->System_GetState(HGE_HIDEMOUSE));
+        PumpOnce(hge);
+        EXPECT_EQ(!lastHides, SdlShowsCursor());
+        EXPECT_EQ(lastHides, hge->System_GetState(HGE_HIDEMOUSE));
+    }
+}
+
+// Both threads show and hide the cursor many times while the main thread pumps: once both
+// stop, one more pump leaves SDL with the value read back.
+TEST_F(MouseThreadsTest, CursorFromBothThreadsEndsAsReadBack) {
+    std::atomic<bool> loaded{false};
+    std::thread loader([&] {
+        for (int i = 0; i < kLoaderRounds; ++i) g_hge->System_SetState(HGE_HIDEMOUSE, i % 3 == 0);
+        loaded = true;
+    });
+    int frame = 0;
+    g_frame = [&] {
+        ++frame;
+        g_hge->System_SetState(HGE_HIDEMOUSE, frame % 2 == 0);
+        return loaded.load() && frame > 10;
+    };
+    hge->System_Start();
+    loader.join();
+    PumpOnce(hge);
+    EXPECT_EQ(!hge->System_GetState(HGE_HIDEMOUSE), SdlShowsCursor());
 }
 
 }  // namespace
