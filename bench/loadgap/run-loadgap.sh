@@ -20,31 +20,20 @@ set -eu
 keldry="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 shift
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cp -r "$here/Base" "$work/Base"
-# The demo's font (staged by the build beside the program) for the caption.
-cp -r "$(dirname "$keldry")/../demo/Game/Base/Fonts" "$work/Base/Fonts"
+. "$(dirname "$here")/lib/load-bench.sh"
 # The textures: 1024x1024 (blurred and hit-tested), a small one, six of 2048x2048.
 python3 - "$work/Base/Loading" <<'PY'
-import struct, sys, zlib
+import sys
+from pngwriter import png
 folder = sys.argv[1]
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-def png(name, w, h, shade):
+def picture(name, w, h, shade):
     row = bytes(b for x in range(w) for b in ((x * 7 + shade) & 255, (x * 3) & 255, shade, 255 if x % 5 else 0))
-    rows = b''.join(b'\x00' + row for _ in range(h))
-    with open('%s/%s' % (folder, name), 'wb') as out:
-        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
-                  chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
-png('Big.png', 1024, 1024, 40)
-png('Small.png', 32, 32, 200)
+    png('%s/%s' % (folder, name), w, h, b''.join(b'\x00' + row for _ in range(h)))
+picture('Big.png', 1024, 1024, 40)
+picture('Small.png', 32, 32, 200)
 for k in range(1, 7):
-    png('Huge%d.png' % k, 2048, 2048, 20 * k)
+    picture('Huge%d.png' % k, 2048, 2048, 20 * k)
 PY
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-export XDG_DOCUMENTS_DIR="$work/docs" XDG_RUNTIME_DIR="$work"
-mkdir -p "$work/docs"
 cases="${*:-blur group textures texts display}"
 runs="${LOADGAP_RUNS:-3}"
 printf '%-9s %11s %11s %11s   %s\n' case median_ms worst_ms worst/median 'loading frames per run'

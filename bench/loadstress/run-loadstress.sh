@@ -18,23 +18,16 @@
 set -eu
 keldry="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cp -r "$here/Base" "$work/Base"
-# The demo's font (staged by the build beside the program) for the loading screen's text.
-cp -r "$(dirname "$keldry")/../demo/Game/Base/Fonts" "$work/Base/Fonts"
+. "$(dirname "$here")/lib/load-bench.sh"
 # Three textures of different sizes and three short tones, made here.
 python3 - "$work/Base/Loading" <<'PY'
-import math, struct, sys, wave, zlib
+import math, struct, sys, wave
+from pngwriter import png
 folder = sys.argv[1]
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
 for k in (1, 2, 3):
     w, h = 16 * k, 8 * k + 1
     rows = b''.join(b'\x00' + b'\xff\x80\x40\xff' * w for _ in range(h))
-    with open('%s/Tex%d.png' % (folder, k), 'wb') as out:
-        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
-                  chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+    png('%s/Tex%d.png' % (folder, k), w, h, rows)
     tone = wave.open('%s/Tone%d.wav' % (folder, k), 'wb')
     tone.setnchannels(1)
     tone.setsampwidth(2)
@@ -42,9 +35,7 @@ for k in (1, 2, 3):
     tone.writeframes(b''.join(struct.pack('<h', int(8000 * math.sin(i * 0.05 * k))) for i in range(22050)))
     tone.close()
 PY
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null OMP_NUM_THREADS=1
-export XDG_DOCUMENTS_DIR="$work/docs" XDG_RUNTIME_DIR="$work"
-mkdir -p "$work/docs"
+export OMP_NUM_THREADS=1
 status=0
 (cd "$work" && timeout 600 "$keldry" -resource Base -windowed -nosound) || status=$?
 grep -A2 "STRESS ENDS" "$work/docs/Vexa.log" | sed -n 3p | sed 's/Value data: /calls the loading screen had made when the loading state ended its own: /' || true

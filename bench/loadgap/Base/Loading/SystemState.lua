@@ -1,13 +1,7 @@
 -- The loading screen: every loading frame it draws its sprites and a caption, lays the caption
 -- out again, moves a sprite, hit-tests a sprite whose texture the blur case blurs, and logs a
 -- mark that the runner timestamps as the line reaches the log.
-SystemLogic = { CursorAnimation = {} }
-Loading = { LoadingBar = {}, frameTime = 0 }
-PageFX = {}
-SystemLogic.CursorAnimation.player = AnimationPlayer()
-SystemLogic.CursorAnimation.player:SetName('SystemLogic.CursorAnimation.player')
-Loading.LoadingBar.AnimationPlayer = AnimationPlayer()
-Loading.LoadingBar.AnimationPlayer:SetName('Loading.LoadingBar.AnimationPlayer')
+GameStateSystem():RunScript('Loading/Hooks.lua')
 
 GameStateSystem():RunScript('Fonts/DemoFont.lua')
 local font = Font() font:SetName('Fonts/Demo.bin') font:SetAscii(DemoFont.characters)
@@ -22,12 +16,6 @@ Mover:Show()
 
 Frames = 0
 Hits = 0
-
-function SystemLogic.FirstLoading() end
-function Loading.StartMenuLoading() end
-function Loading.StartGameLoading() end
--- The first state's load ends with a page turn: it ends at once.
-function Loading.StartPageFX() GameStateSystem():EndPageFx() end
 
 function Loading.Update()
   Frames = Frames + 1

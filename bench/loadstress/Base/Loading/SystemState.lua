@@ -1,14 +1,7 @@
--- The "system" state: the loading screen shown while another state loads. The runtime
--- looks up the two animation players by name and calls the functions below. Besides the
+-- The "system" state: the loading screen shown while another state loads. Besides the
 -- four stress sprites and the shared objects it draws, every loading frame makes 20 rounds of
 -- the stress calls and of the object calls (side 1) while States/Play.lua makes its own (side 2).
-SystemLogic = { CursorAnimation = {} }
-Loading = { LoadingBar = {}, frameTime = 0 }
-PageFX = {}
-SystemLogic.CursorAnimation.player = AnimationPlayer()
-SystemLogic.CursorAnimation.player:SetName('SystemLogic.CursorAnimation.player')
-Loading.LoadingBar.AnimationPlayer = AnimationPlayer()
-Loading.LoadingBar.AnimationPlayer:SetName('Loading.LoadingBar.AnimationPlayer')
+GameStateSystem():RunScript('Loading/Hooks.lua')
 GameStateSystem():RunScript('Scripts/StressCalls.lua')
 GameStateSystem():RunScript('Scripts/ObjectCalls.lua')
 
@@ -16,12 +9,6 @@ for n = 1, 4 do local s = Sprite() s:SetName('Stress.Sprite.' .. n) s:Show() end
 MakeObjects()
 BindObjects(1)
 Calls = 0
-
-function SystemLogic.FirstLoading() end
-function Loading.StartMenuLoading() end
-function Loading.StartGameLoading() end
--- The first state's load ends with a page turn: it ends at once.
-function Loading.StartPageFX() GameStateSystem():EndPageFx() end
 
 function Loading.Update()
   Caption:SetAsciiText('AB' .. (Calls % 10))
