@@ -79,7 +79,12 @@ TEST_F(CursorThreadsTest, TheLoadingFrameSwapsAndDrawsWhileTheLoaderDrivesThePoi
     render.SetWaitingStatus(true);
 
     std::atomic<bool> loading{true};
+    std::atomic<int> frames{0};
     std::thread loader([&] {
+        // As the loader does, it runs its scripts once a loading frame has been drawn: the
+        // loading flag stays up until then, so both sides take their turns.
+        while (frames.load() == 0)
+            std::this_thread::yield();
         for (int round = 0; round < 400; ++round) {
             cursor->SetSprite(hand);
             cursor->SetNumAnimatedFrames(4);
@@ -98,7 +103,6 @@ TEST_F(CursorThreadsTest, TheLoadingFrameSwapsAndDrawsWhileTheLoaderDrivesThePoi
     });
     // What the loading frame does each frame: the waiting sprite, the pointer shown,
     // the cursor's animation stepped, then the draw under the render lock.
-    int frames = 0;
     while (loading) {
         const std::shared_ptr<Resource> current = cursor->GetSprite();
         cursor->SetSprite(waiting);
@@ -106,13 +110,13 @@ TEST_F(CursorThreadsTest, TheLoadingFrameSwapsAndDrawsWhileTheLoaderDrivesThePoi
             gui.ShowCursor();
         cursor->Update(1.0f / 60.0f);
         render.Update(1.0f / 60.0f);
-        ++frames;
+        frames.fetch_add(1);
         EXPECT_TRUE(current == hand || current == waiting);
     }
     loader.join();
     render.SetWaitingStatus(false);
 
-    EXPECT_GT(frames, 0);
+    EXPECT_GT(frames.load(), 0);
     // Every player the cursor made is bound to the sprite it was made for.
     const std::shared_ptr<AnimationPlayer> player = cursor->GetPlayer();
     ASSERT_TRUE(player);

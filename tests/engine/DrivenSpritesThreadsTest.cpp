@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,60 @@ TEST_F(DrivenSpritesThreadsTest, AGroupPassNeverLosesTheOtherSidesChangeOfAMembe
     otherSide.join();
 
     EXPECT_EQ(static_cast<float>(moved), member->GetPositionX());
+}
+
+// The other side moves a group of many members back and forth between two places, neither
+// of them the origin, while this side looks at the group as a loading frame does, under the
+// guard it draws under. Each look must find every member at its own offset from the group's
+// place: a look between the two passes of one move finds the members at their bare offsets,
+// under the group's old place or already its new one.
+TEST_F(DrivenSpritesThreadsTest, TheLoadingFrameSeesAGroupMoveWholeOrNotAtAll)
+{
+    const int kMembers = 48;
+    const int kMoves = 20000;
+    // Whole numbers: a member's place less the group's is its offset exactly.
+    const float places[2][2] = {{120.0f, 40.0f}, {-75.0f, 310.0f}};
+    SpriteGroup group;
+    std::vector<std::shared_ptr<Sprite>> members;
+    for (int i = 0; i < kMembers; ++i) {
+        members.push_back(std::make_shared<FrameCheckingSprite>());
+        // The group is at the origin yet: its place plus the offset (i, -2 i).
+        members.back()->SetPosition(static_cast<float>(i), static_cast<float>(-2 * i));
+        ASSERT_TRUE(group.AddSprite(members.back()));
+    }
+
+    std::atomic<int> looks{0};
+    std::atomic<bool> done{false};
+    std::thread otherSide([&] {
+        // As the loader does, it starts once the first loading frame is under way.
+        while (looks.load() == 0)
+            std::this_thread::yield();
+        for (int move = 0; move < kMoves; ++move)
+            group.SetPosition(places[move % 2][0], places[move % 2][1]);
+        done.store(true);
+    });
+    int halfMoved = 0;
+    while (!done.load()) {
+        const RenderSystem::SpriteAccess frame;
+        const float x = group.GetPositionX();
+        const float y = group.GetPositionY();
+        for (int i = 0; i < kMembers; ++i) {
+            if (members[i]->GetPositionX() - x != static_cast<float>(i) ||
+                members[i]->GetPositionY() - y != static_cast<float>(-2 * i)) {
+                ++halfMoved;
+                break;
+            }
+        }
+        looks.fetch_add(1);
+    }
+    otherSide.join();
+
+    EXPECT_EQ(0, halfMoved) << "of " << looks.load() << " looks";
+    const float* last = places[(kMoves - 1) % 2];
+    for (int i = 0; i < kMembers; ++i) {
+        EXPECT_EQ(last[0] + static_cast<float>(i), members[i]->GetPositionX()) << i;
+        EXPECT_EQ(last[1] - static_cast<float>(2 * i), members[i]->GetPositionY()) << i;
+    }
 }
 
 // The other side plays, stops, rewinds and rebinds a player on sprites the loading
