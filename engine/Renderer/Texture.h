@@ -13,9 +13,10 @@ namespace EngineCore {
 //
 // A texture is shared by name, so scripts of both sides of a load may read and write its
 // texels at once: every Lock ... Unlock span is made holding PixelsLock() (MakeBlur takes
-// it itself, twice and briefly: it blurs a copy). Spans under it stay short, a copy or
-// one pass over the texels: the loading frame may wait for them. It is taken after the render lock and any class-wide record lock, never
-// before them, and nothing else is taken under it but the back-end's own store lock.
+// it itself, twice and briefly: it blurs a copy). Spans under it stay short, a copy or one
+// pass over the texels: the loading frame may wait for them. It is taken after the render
+// lock and any class-wide record lock, never before them, and nothing else is taken under
+// it but the back-end's own store lock.
 class Texture : public Resource {
 public:
     Texture();

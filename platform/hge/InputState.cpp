@@ -163,11 +163,9 @@ bool InputState::NextEvent(hgeInputEvent* out) {
 
 MousePosition& MousePosition::operator=(const MousePosition& other) {
     if (this == &other) return *this;
-    {
-        const std::scoped_lock held(lock_, other.lock_);
-        x_ = other.x_;
-        y_ = other.y_;
-    }
+    const std::scoped_lock held(lock_, other.lock_);
+    x_ = other.x_;
+    y_ = other.y_;
     warp_ = other.warp_;
     return *this;
 }
@@ -184,8 +182,12 @@ void MousePosition::Set(float x, float y) {
     y_ = y;
 }
 
+// One step under the position's lock: of two threads asking, the one whose position stands
+// is the one whose warp is taken last. The warp's own lock is a leaf.
 void MousePosition::SetAndWarp(float x, float y) {
-    Set(x, y);
+    const std::lock_guard<std::mutex> held(lock_);
+    x_ = x;
+    y_ = y;
     warp_.Ask(Point{x, y});
 }
 
