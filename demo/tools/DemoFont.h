@@ -15,7 +15,8 @@ struct DemoFont {
     std::string script;                    // Lua: DemoFont = { characters = ... } (or TemplateFont)
 };
 
-// A font of `characters` in picture order, each in a 15 x 21 cell; its script sets
+// A font of `characters` in picture order, each in a 15 x 21 cell (g, p, q and y set 6
+// pixels down by their glyph offset); its script sets
 // `table` = { characters = ... }. Every printable ASCII character has a shape.
 DemoFont MakeBitmapFont(const std::string& characters, const std::string& table);
 // The demo's font: letters, digits and a little punctuation.

@@ -209,6 +209,7 @@ TEST(TemplateGameText, TheGuidesFontSetUpOnTheLoadingScreenServesASecondState)
     ASSERT_TRUE(font.Load(game / "Base"));
     const int top = TopOfFirstGlyph(shot, font);
     ASSERT_GE(top, 0) << "the help line's first glyph is not drawn near (16, 736)";
+    EXPECT_EQ(top, 740) << "the guide: the glyphs' tops stand 4 pixels below the text's position";
     const std::vector<int> lefts = LeftEdges(font, kHelp);
     for (size_t i = 0; i < kHelp.size(); ++i) {
         if (lefts[i] < 0)
