@@ -2,7 +2,8 @@
 // The demo's and the template game's bitmap fonts, drawn by code: a glyph picture, its
 // character-set file and a script naming the characters in picture order. The picture also
 // reads as an image font of other 2D runtimes: every glyph cell is preceded by a one-pixel
-// column of the separator colour, which is the colour of the top-left pixel.
+// column of the separator colour, which is the colour of the top-left pixel. Such fonts have
+// no glyph offsets, so there g, p, q and y stand two rows too high.
 #include <string>
 #include <vector>
 
