@@ -15,8 +15,9 @@ const int kScale = 3;
 const uint32_t kSeparator = 0xFFFF00FFu;
 const uint32_t kInk = 0xFFFFFFFFu;
 
-// 5 x 7 shapes, row by row, for every printable ASCII character; lower case letters
-// borrow the capitals' shapes.
+// 5 x 7 shapes, row by row, for every printable ASCII character. Lower case letters
+// stand on the capitals' baseline, two rows lower, except those with a tail below it (see
+// Descends).
 const std::map<char, const char*>& Shapes()
 {
     static const std::map<char, const char*> shapes = {
@@ -47,6 +48,32 @@ const std::map<char, const char*>& Shapes()
         {'X', "#...##...#.#.#...#...#.#.#...##...#"},
         {'Y', "#...##...#.#.#...#....#....#....#.."},
         {'Z', "#####....#...#...#...#...#....#####"},
+        {'a', "...........###.....#.#####...#.####"},
+        {'b', "#....#....#.##.##..##...##...#####."},
+        {'c', "...........###.#....#....#...#.###."},
+        {'d', "....#....#.##.##..###...##...#.####"},
+        {'e', "...........###.#...#######.....###."},
+        {'f', "..##..#..#.#...###...#....#....#..."},
+        {'g', ".#####...##...##...#.####....#.###."},
+        {'h', "#....#....#.##.##..##...##...##...#"},
+        {'i', "..#........##....#....#....#...###."},
+        {'j', "...#........##....#....#.#..#..##.."},
+        {'k', "#....#....#..#.#.#..##...#.#..#..#."},
+        {'l', ".##....#....#....#....#....#...###."},
+        {'m', "..........##.#.#.#.##.#.##...##...#"},
+        {'n', "..........#.##.##..##...##...##...#"},
+        {'o', "...........###.#...##...##...#.###."},
+        {'p', "####.#...##...##...#####.#....#...."},
+        {'q', ".#####...##...##...#.####....#....#"},
+        {'r', "..........#.##.##..##....#....#...."},
+        {'s', "...........#####.....###.....#####."},
+        {'t', ".#....#...###...#....#....#..#..##."},
+        {'u', "..........#...##...##...##..##.##.#"},
+        {'v', "..........#...##...##...#.#.#...#.."},
+        {'w', "..........#...##...##.#.##.#.#.#.#."},
+        {'x', "..........#...#.#.#...#...#.#.#...#"},
+        {'y', "#...##...##...##...#.####....#.###."},
+        {'z', "..........#####...#...#...#...#####"},
         {'0', ".###.#...##..###.#.###..##...#.###."},
         {'1', "..#...##....#....#....#....#...###."},
         {'2', ".###.#...#....#...#...#...#...#####"},
@@ -63,7 +90,7 @@ const std::map<char, const char*>& Shapes()
         {'?', ".###.#...#....#...#...#.........#.."},
         {'\'', "..#....#...#......................."},
         {'-', "...............#####..............."},
-        {':', "......##...##.........##...##......"},
+        {':', "......##...##........##...##......."},
         {'"', ".#.#..#.#.........................."},
         {'#', ".#.#.#####.#.#..#.#.#####.#.#......"},
         {'$', "..#...#####.#...###...#.#####...#.."},
@@ -93,10 +120,17 @@ const std::map<char, const char*>& Shapes()
     return shapes;
 }
 
+// g, p, q and y: drawn from the top of their cell, their bodies as high as the other lower
+// case letters, and set two rows down by the glyph's offset, so that their tails go below
+// the baseline.
+bool Descends(char c)
+{
+    return c == 'g' || c == 'p' || c == 'q' || c == 'y';
+}
+
 const char* ShapeOf(char c)
 {
-    const char key = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    return Shapes().at(key);
+    return Shapes().at(c);
 }
 
 bool Inked(const char* shape, int column, int row)
@@ -128,7 +162,7 @@ DemoFont MakeBitmapFont(const std::string& characters, const std::string& table)
         U16(font.charset, 0);
         U16(font.charset, static_cast<uint16_t>(kColumns * kScale));
         U16(font.charset, static_cast<uint16_t>(height));
-        U16(font.charset, 0);
+        U16(font.charset, static_cast<uint16_t>(Descends(font.characters[i]) ? 2 * kScale : 0));
     }
 
     font.png = PaintPng(width, height, [characters, cell](int x, int y) -> uint32_t {

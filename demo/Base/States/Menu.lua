@@ -36,11 +36,13 @@ Menu.labels = { DemoText.Line('PLAY', 482, 351, 31, 255, 255, 255), DemoText.Lin
 
 -- The star: its button takes the star sprite's shape, texel by texel, so the pointer
 -- lights it and a click sets it turning only on the star itself, not in the gaps
--- between its points. It turns about its centre, and the shape turns with it.
+-- between its points. It turns about its centre, and the shape turns with it, at a
+-- steady speed in degrees a second (sprite angles are degrees).
 Menu.star = Game.MakeSprite('Menu.Star', 'Textures/Star.png', 208, 394, 30)
 Menu.star:SetHotSpot(64, 64)
 Menu.starSpin = 0
 Menu.starAngle = 0
+Menu.starSpeed = 120
 Menu.starButton = ButtonControl()
 Menu.starButton:SetCollisionSprite('Menu.Star')
 Menu.starButton:RegisterAllActions('#Menu.star:SetColor(255, 255, 200, 255)', '#Menu.star:SetColor(255, 255, 255, 255)',
@@ -109,7 +111,7 @@ function Menu.OnFrame(dt)
   end
   local step = Game.Step(dt)
   if Menu.starSpin == 1 then
-    Menu.starAngle = (Menu.starAngle + 2 * step) % 6.2831853
+    Menu.starAngle = (Menu.starAngle + Menu.starSpeed * step) % 360
     Menu.star:SetRotation(Menu.starAngle)
   end
   if Game.Move(Menu.ball, step) > 0 then

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -148,6 +149,20 @@ inline bool HasLinesInOrder(const std::string& log, const std::vector<std::strin
         at = found + line.size();
     }
     return true;
+}
+
+// The values a run's log shows for Debugger():ShowValue(name, '<tag> ' .. value), in order.
+inline std::vector<double> LoggedValues(const std::string& log, const std::string& tag)
+{
+    const std::regex shown("^Value data: " + tag + " (-?[0-9.e+-]+)$");
+    std::istringstream lines(log);
+    std::vector<double> values;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, shown))
+            values.push_back(std::stod(match[1].str()));
+    }
+    return values;
 }
 
 // Waits up to `seconds` for `line` to appear as a whole line of the file at `path`.

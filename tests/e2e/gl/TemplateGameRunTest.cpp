@@ -1,9 +1,5 @@
 // The template game of the guide for game authors runs as it is: the real program on a
 // copy of the folder, with only its quit setting overridden.
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,114 +12,12 @@
 
 #include "tests/e2e/gl/ImageCompare.h"
 #include "tests/e2e/gl/KeldryProcess.h"
+#include "tests/e2e/gl/TemplateGame.h"
 #include "tests/support/TempFolder.h"
-
-extern char** environ;
 
 using namespace E2E;
 
 namespace {
-
-// Runs Keldry-pack in `folder` as the guide does; its exit status, or -1.
-int RunPackCommand(const std::string& folder, const std::string& source, const std::string& output)
-{
-    const std::string program = std::filesystem::path(KELDRY_PROGRAM).parent_path() / "Keldry-pack";
-    const std::string from = folder + "/" + source;
-    const std::string to = folder + "/" + output;
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(from.c_str()),
-                    const_cast<char*>(to.c_str()), nullptr};
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-uint32_t PixelAt(const Image& image, int x, int y)
-{
-    return image.argb[static_cast<size_t>(y) * image.width + x];
-}
-
-bool IsFile(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// A copy of the template in `game`, with its pack built as the guide builds it, and set to
-// quit by itself after 30 frames of play (a replacement settings file in `keldry`'s home,
-// mounted by the arguments of TemplateArguments).
-void PrepareTemplate(const TestSupport::TempFolder& game, const KeldryProcess& keldry)
-{
-    std::filesystem::copy(TEMPLATE_GAME_DIR, game.Path(), std::filesystem::copy_options::recursive);
-    ASSERT_EQ(0, RunPackCommand(game.Path(), "Packed", "Base/Packed.resources"));
-    ASSERT_FALSE(IsFile(game / "Base/Textures/Badge.png"));
-    WriteReplacement(keldry.home, "override/Scripts/Settings.lua", "Settings = { speed = 200, quitAfterFrames = 30 }\n",
-                     game / "Base/Scripts/Settings.lua");
-}
-
-std::vector<std::string> TemplateArguments(const KeldryProcess& keldry)
-{
-    return {"-resource", "Base", "-resource", keldry.home / "override", "-windowed"};
-}
-
-// The Lua blocks of the guide's paragraph that starts with `opening`, up to the next section
-// or sub-section.
-std::vector<std::string> GuideExamples(const std::string& opening)
-{
-    std::istringstream lines(ReadText(GUIDE_PAGE));
-    std::vector<std::string> blocks;
-    bool inParagraph = false;
-    bool inBlock = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (!inParagraph) {
-            inParagraph = line.rfind(opening, 0) == 0;
-            continue;
-        }
-        if (line.rfind("## ", 0) == 0 || line.rfind("### ", 0) == 0)
-            break;
-        if (inBlock && line == "```")
-            inBlock = false;
-        else if (inBlock)
-            blocks.back() += line + "\n";
-        else if (line == "```lua") {
-            inBlock = true;
-            blocks.emplace_back();
-        }
-    }
-    return blocks;
-}
-
-// Adds to the template's loading screen as the guide says: `setup` at the end of the file,
-// `update` at the end of the body of Loading.Update (just before the first unindented "end"
-// after its first line).
-void AddToLoadingScreen(const TestSupport::TempFolder& game, const std::string& setup, const std::string& update)
-{
-    const std::string path = game / "Base/Loading/SystemState.lua";
-    std::string script = ReadText(path);
-    const size_t function = script.find("\nfunction Loading.Update()\n");
-    ASSERT_NE(function, std::string::npos) << script;
-    const size_t end = script.find("\nend\n", function + 1);
-    ASSERT_NE(end, std::string::npos) << script;
-    script.insert(end + 1, update);
-    script += setup;
-    game.WriteFile("Base/Loading/SystemState.lua", script);
-}
-
-// The values a run's log shows for Debugger():ShowValue(name, '<tag> ' .. value), in order.
-std::vector<double> LoggedValues(const std::string& log, const std::string& tag)
-{
-    const std::regex shown("^Value data: " + tag + " (-?[0-9.e+-]+)$");
-    std::istringstream lines(log);
-    std::vector<double> values;
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_match(line, match, shown))
-            values.push_back(std::stod(match[1].str()));
-    }
-    return values;
-}
 
 TEST(TemplateGameRun, StartsLoadsItsStateDrawsAndQuitsCleanly)
 {
@@ -265,100 +159,31 @@ TEST(TemplateGameRun, TheGuidesLoadingScreenSpinnerTurns)
     }
 }
 
-// The glyph table of a character-set file: each glyph's rectangle by its index.
-struct Glyph {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-std::vector<Glyph> ReadGlyphTable(const std::string& path)
+// A screenshot taken from the loading screen's Loading.Update, on the first loading frame
+// of the load into "game": the file is named after the current state, the one being
+// loaded, not after "system", whose script made the call.
+TEST(TemplateGameRun, AScreenshotFromTheLoadingScreenIsNamedAfterTheStateBeingLoaded)
 {
-    const std::string bytes = ReadText(path);
-    std::vector<Glyph> glyphs;
-    const auto u16 = [&bytes](size_t at) {
-        return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
-    };
-    for (size_t at = 15; at + 12 <= bytes.size(); at += 12) {
-        const size_t index = static_cast<size_t>(u16(at));
-        if (glyphs.size() <= index)
-            glyphs.resize(index + 1);
-        glyphs[index] = {u16(at + 2), u16(at + 4), u16(at + 6), u16(at + 8)};
-    }
-    return glyphs;
-}
-
-// Whether the glyph's picture, white ink on transparent, lies in `shot` with its top-left
-// corner at (left, top): white where the glyph is inked, the field elsewhere.
-bool GlyphDrawnAt(const Image& shot, const Image& font, const Glyph& glyph, int left, int top, uint32_t field)
-{
-    for (int y = 0; y < glyph.height; ++y) {
-        for (int x = 0; x < glyph.width; ++x) {
-            const bool ink = PixelAt(font, glyph.x + x, glyph.y + y) == 0xFFFFFFFFu;
-            if (PixelAt(shot, left + x, top + y) != (ink ? 0xFFFFFFFFu : field))
-                return false;
-        }
-    }
-    return true;
-}
-
-// The guide's line of text in the template's font, added to the template's state: every
-// printable ASCII character has a glyph, and those of '%' and '/' are drawn where the
-// layout puts them, pixel for pixel.
-TEST(TemplateGameRun, TheGuidesTextIsDrawnInTheTemplatesFont)
-{
-    const std::vector<std::string> example = GuideExamples("## Step 5: text");
-    ASSERT_EQ(example.size(), 1u);
-    const std::string text = "Arrows: push 100% / Escape: quit";
-    ASSERT_NE(example[0].find("SetAsciiText('" + text + "')"), std::string::npos) << example[0];
-    ASSERT_NE(example[0].find("SetPosition(16, 736)"), std::string::npos) << example[0];
-
     KeldryProcess keldry;
     TestSupport::TempFolder game;
     PrepareTemplate(game, keldry);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    // Every printable character, through a second text: a missing glyph would end the run.
-    std::string all;
-    for (char c = 32; c < 127; ++c)
-        all += (c == '\'' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-    game.WriteFile("Base/States/Play.lua", ReadText(game / "Base/States/Play.lua") + example[0] +
-                                               "Play.all = Text()\n"
-                                               "Play.all:SetFont('Fonts/Template.bin')\n"
-                                               "Play.all:SetAsciiText('" + all + "')\n");
+    AddToLoadingScreen(game, "",
+                       "  if not Loading.shot then\n"
+                       "    Loading.shot = true\n"
+                       "    GameStateSystem():MakeScreenshot()\n"
+                       "  end\n");
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
 
-    const std::string snapshot = keldry.home / "last.bmp";
-    keldry.environment = {{"KELDRY_TEST_SNAPSHOT", snapshot}, {"KELDRY_TEST_FIXED_DELTA", "0.0166666675"}};
-    const RunResult run = keldry.Run(game.Path(), TemplateArguments(keldry));
+    const RunResult run = keldry.Run(game.Path(), TemplateArguments(keldry), 60);
     ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
-    EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
-
-    Image shot;
-    Image font;
-    ASSERT_TRUE(LoadImage(snapshot, shot));
-    ASSERT_TRUE(LoadImage(game / "Base/Fonts/Template.png", font));
-    const std::vector<Glyph> glyphs = ReadGlyphTable(game / "Base/Fonts/Template.bin");
-    ASSERT_EQ(glyphs.size(), 95u);
-    const uint32_t field = 0xFF141E46u;
-    // The pen starts at x 16 and moves on by a glyph's width plus 2, or 5 for a space; the
-    // glyphs' tops lie within a few pixels of y 736.
-    int pen = 16;
-    for (const char c : text) {
-        if (c == ' ') {
-            pen += 5;
-            continue;
-        }
-        const Glyph& glyph = glyphs[static_cast<size_t>(c - 32)];
-        if (c == '%' || c == '/') {
-            SCOPED_TRACE(std::string("glyph ") + c);
-            int inked = 0;
-            for (int y = 0; y < glyph.height; ++y)
-                for (int x = 0; x < glyph.width; ++x)
-                    inked += PixelAt(font, glyph.x + x, glyph.y + y) == 0xFFFFFFFFu;
-            EXPECT_GE(inked, 5 * 9) << "the glyph has ink: 5 of its 5 x 7 cells (3 x 3 pixels each) or more";
-            bool found = false;
-            for (int top = 730; top <= 742 && !found; ++top)
-                found = GlyphDrawnAt(shot, font, glyph, pen, top, field);
-            EXPECT_TRUE(found) << "not drawn at x " << pen;
-        }
-        pen += glyph.width + 2;
-    }
+    ASSERT_TRUE(std::filesystem::is_directory(game / "Screenshots")) << run.log;
+    std::vector<std::string> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(game / "Screenshots"))
+        shots.push_back(entry.path().filename().string());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_TRUE(std::regex_match(shots[0], std::regex(R"(game\[\d{4}-\d{2}-\d{2}_\d{2}-\d{2}\.\d{2}\]\.bmp)")))
+        << shots[0];
 }
 
 }  // namespace
