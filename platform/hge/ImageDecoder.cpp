@@ -195,7 +195,7 @@ bool DecodeImage(const void* data, uint32_t size, int maxSide, int* width, int* 
     const imageformat::ImageHeader header =
         data && size > 0 ? imageformat::ReadImageHeader(data, size) : imageformat::ImageHeader();
     const Limits limits{maxSide};
-    const bool bmp = header.format == imageformat::ImageFormat::kBmp || (size >= 2 && std::memcmp(data, "BM", 2) == 0);
+    const bool bmp = data && size >= 2 && std::memcmp(data, "BM", 2) == 0;
     if (!data || size == 0 || maxSide <= 0) {
         reason = "no data";
     } else if (bmp) {
