@@ -20,7 +20,10 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_all
 
 corpus="$build/corpus"
 "$build/fuzz/fuzz_seeds" "$corpus"
-mkdir -p "$corpus/lua_text" "$corpus/lua_chunk"
+mkdir -p "$corpus/lua_text" "$corpus/lua_chunk" "$corpus/picture" "$corpus/texture"
+# The BMPs common tools write, and hand-made run-length files, seed both image targets.
+cp "$root"/tests/data/bmp/*.bmp "$corpus/picture/"
+cp "$root"/tests/data/bmp/*.bmp "$corpus/texture/"
 cp "$root"/fuzz/corpus/lua_text/*.lua "$corpus/lua_text/"
 for script in "$root"/fuzz/corpus/lua_text/*.lua; do
     name="$(basename "$script" .lua)"

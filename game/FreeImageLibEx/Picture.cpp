@@ -1,5 +1,6 @@
 #include "game/FreeImageLibEx/Picture.h"
 
+#include "platform/image/BmpDecoder.h"
 #include "platform/image/ImageFormat.h"
 #include "platform/image/JpegDecoder.h"
 #include "platform/image/TgaDecoder.h"
@@ -36,7 +37,7 @@ FREE_IMAGE_FORMAT FreeImageFormat(imageformat::ImageFormat format)
     case imageformat::ImageFormat::kJpeg:
         return FIF_JPEG;  // decoded by JpegBitmap, never by FreeImage
     case imageformat::ImageFormat::kBmp:
-        return FIF_BMP;
+        return FIF_BMP;  // decoded by BmpBitmap, never by FreeImage
     case imageformat::ImageFormat::kTga:
         return FIF_TARGA;  // decoded by TgaBitmap, never by FreeImage
     case imageformat::ImageFormat::kGif:
@@ -84,6 +85,61 @@ FIBITMAP* TgaBitmap(const unsigned char* data, unsigned long size)
                 continue;
             }
             const uint32_t c = tga.texels[at];
+            BYTE* p = line + size_t(x) * bytes;
+            p[FI_RGBA_BLUE] = BYTE(c);
+            p[FI_RGBA_GREEN] = BYTE(c >> 8);
+            p[FI_RGBA_RED] = BYTE(c >> 16);
+            if (bytes == 4)
+                p[FI_RGBA_ALPHA] = BYTE(c >> 24);
+        }
+    }
+    return bitmap;
+}
+
+// A BMP file as FreeImage holds pictures: 1, 4 and 8-bit files at their depth with their
+// palette (2, 16 or 256 entries), files with alpha as 32 bits, other colour files as 24;
+// rows bottom first. Null when the file does not decode.
+FIBITMAP* BmpBitmap(const unsigned char* data, unsigned long size)
+{
+    imageformat::BmpImage bmp;
+    try {
+        if (!imageformat::DecodeBmp(data, size, Picture::kMaxPixels, &bmp))
+            return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    const int w = int(bmp.width), h = int(bmp.height);
+    const int bpp = bmp.indexed ? int(bmp.depth) : (bmp.alpha ? 32 : 24);
+    FIBITMAP* bitmap = FreeImage_Allocate(w, h, bpp);
+    if (!bitmap)
+        return nullptr;
+    if (bmp.indexed) {
+        RGBQUAD* palette = FreeImage_GetPalette(bitmap);
+        for (unsigned i = 0; i < (1u << bmp.depth); ++i) {
+            const uint32_t c = bmp.palette[i];
+            palette[i] = RGBQUAD{BYTE(c), BYTE(c >> 8), BYTE(c >> 16), 0};
+        }
+    }
+    const unsigned bytes = unsigned(bpp) / 8;
+    for (int y = 0; y < h; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap, h - 1 - y);
+        const size_t row = size_t(y) * size_t(w);
+        if (bmp.indexed) {
+            if (bpp == 8)
+                std::memcpy(line, bmp.indexes.data() + row, size_t(w));
+            else
+                std::memset(line, 0, FreeImage_GetPitch(bitmap));
+            for (int x = 0; bpp < 8 && x < w; ++x) {
+                const unsigned index = bmp.indexes[row + size_t(x)];
+                if (bpp == 1)
+                    line[x >> 3] |= BYTE(index << (7 - (x & 7)));
+                else
+                    line[x >> 1] |= BYTE(index << ((x & 1) ? 0 : 4));
+            }
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = bmp.texels[row + size_t(x)];
             BYTE* p = line + size_t(x) * bytes;
             p[FI_RGBA_BLUE] = BYTE(c);
             p[FI_RGBA_GREEN] = BYTE(c >> 8);
@@ -193,8 +249,10 @@ bool Picture::Load(unsigned char* data, unsigned long size, FreeImageLib::FREE_I
     if (found == FIF_UNKNOWN || (format != FIF_UNKNOWN && format != found) || !SizeFits(header.width, header.height))
         return false;
     InitFreeImage();
-    if (found == FIF_TARGA || found == FIF_JPEG) {
-        _image = found == FIF_TARGA ? TgaBitmap(data, size) : DecodeJpegBitmap(data, size);
+    if (found == FIF_TARGA || found == FIF_JPEG || found == FIF_BMP) {
+        _image = found == FIF_TARGA ? TgaBitmap(data, size)
+                 : found == FIF_JPEG ? DecodeJpegBitmap(data, size)
+                                     : BmpBitmap(data, size);
         UpdatePalette();
         return _image != nullptr;
     }

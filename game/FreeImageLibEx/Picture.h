@@ -37,7 +37,7 @@ public:
 
     // Decodes a file held in memory. Only the formats of platform/image/ImageFormat.h are
     // taken, told from the bytes with their headers checked before any decoder sees them
-    // (TGA and JPEG are decoded by platform/image, the others by FreeImage);
+    // (TGA, JPEG and BMP are decoded by platform/image, the others by FreeImage);
     // a named format must be the one the bytes hold. Images larger than the limits above
     // are refused from their header. A failed load leaves the picture empty.
     bool Load(unsigned char* data, unsigned long size, FreeImageLib::FREE_IMAGE_FORMAT format);

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "platform/hge/PngDecoder.h"
+#include "platform/image/BmpDecoder.h"
 #include "platform/image/ImageFormat.h"
 #include "platform/image/JpegDecoder.h"
 #include "platform/image/TgaDecoder.h"
@@ -31,7 +33,6 @@ struct Limits {
 
 FREE_IMAGE_FORMAT FreeImageFormat(imageformat::ImageFormat format) {
     switch (format) {
-        case imageformat::ImageFormat::kBmp: return FIF_BMP;
         case imageformat::ImageFormat::kGif: return FIF_GIF;
         case imageformat::ImageFormat::kDds: return FIF_DDS;
         default: return FIF_UNKNOWN;
@@ -92,6 +93,29 @@ bool CopyTexels(FIBITMAP* image, std::vector<uint32_t>* pixels) {
                 break;
         }
     }
+    return true;
+}
+
+// BMP is decoded by our own code: Debian's FreeImage refuses the bit fields of the
+// 108 and 124-byte headers and run-length rows that end just before the end of bitmap, both
+// written by common tools, and does not bound the work of run-length data.
+bool DecodeBmpTexels(const void* data, uint32_t size, int* width, int* height, std::vector<uint32_t>* pixels,
+                     const char** why) {
+    imageformat::BmpImage image;
+    if (!imageformat::DecodeBmp(data, size, kMaxImagePixels, &image, why)) return false;
+    try {
+        if (image.indexed) {
+            pixels->resize(image.indexes.size());
+            for (size_t i = 0; i < image.indexes.size(); ++i) (*pixels)[i] = image.palette[image.indexes[i]];
+        } else {
+            pixels->swap(image.texels);
+        }
+    } catch (const std::bad_alloc&) {
+        *why = "out of memory";
+        return false;
+    }
+    *width = int(image.width);
+    *height = int(image.height);
     return true;
 }
 
@@ -165,13 +189,26 @@ bool DecodeWithFreeImage(FREE_IMAGE_FORMAT fif, const uint8_t* data, uint32_t si
 }  // namespace
 
 bool DecodeImage(const void* data, uint32_t size, int maxSide, int* width, int* height,
-                 std::vector<uint32_t>* pixels) {
-    if (!data || size == 0 || maxSide <= 0) return false;
-    const Limits limits{maxSide};
-    const imageformat::ImageHeader header = imageformat::ReadImageHeader(data, size);
-    if (header.format == imageformat::ImageFormat::kNone || !limits.Fit(header.width, header.height)) return false;
+                 std::vector<uint32_t>* pixels, std::string* why) {
+    const char* reason = nullptr;
     bool ok = false;
-    if (header.format == imageformat::ImageFormat::kPng) {
+    const imageformat::ImageHeader header =
+        data && size > 0 ? imageformat::ReadImageHeader(data, size) : imageformat::ImageHeader();
+    const Limits limits{maxSide};
+    const bool bmp = data && size >= 2 && std::memcmp(data, "BM", 2) == 0;
+    if (!data || size == 0 || maxSide <= 0) {
+        reason = "no data";
+    } else if (bmp) {
+        // Told by its signature, so that a damaged header is refused with the reader's reason.
+        if (header.format == imageformat::ImageFormat::kBmp && !limits.Fit(header.width, header.height))
+            reason = "larger than a texture may be";
+        else
+            ok = DecodeBmpTexels(data, size, width, height, pixels, &reason);
+    } else if (header.format == imageformat::ImageFormat::kNone) {
+        reason = "of no accepted format (PNG, JPEG, BMP, TGA, GIF, DDS), or its header is damaged";
+    } else if (!limits.Fit(header.width, header.height)) {
+        reason = "larger than a texture may be";
+    } else if (header.format == imageformat::ImageFormat::kPng) {
         ok = DecodePng(data, size, maxSide, kMaxImagePixels, width, height, pixels);
     } else if (header.format == imageformat::ImageFormat::kTga) {
         ok = DecodeTgaTexels(data, size, width, height, pixels);
@@ -186,7 +223,15 @@ bool DecodeImage(const void* data, uint32_t size, int maxSide, int* width, int* 
         ok = DecodeWithFreeImage(FreeImageFormat(header.format), static_cast<const uint8_t*>(data), size, limits,
                                  width, height, pixels);
     }
-    if (!ok) pixels->clear();
+    if (!ok) {
+        pixels->clear();
+        if (why) {
+            *why = bmp ? "BMP" : header.format == imageformat::ImageFormat::kNone ? "picture"
+                                                                             : imageformat::FormatName(header.format);
+            *why += ": ";
+            *why += reason ? reason : "damaged or cut short";
+        }
+    }
     return ok;
 }
 

@@ -15,7 +15,11 @@ HTEXTURE Engine::Texture_Load(const void* data, DWORD size, bool) {
     if (Shut()) return 0;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    if (!DecodeImage(data, size, TextureStore::kMaxSide, &width, &height, &pixels)) return 0;
+    std::string why;
+    if (!DecodeImage(data, size, TextureStore::kMaxSide, &width, &height, &pixels, &why)) {
+        System_Log("Texture_Load: picture refused, %s", why.c_str());
+        return 0;
+    }
     return textures_.Create(width, height, std::move(pixels));
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/image/BmpDecoder.h"
+
 namespace imageformat {
 
 namespace {
@@ -67,49 +69,11 @@ ImageHeader Jpeg(const Bytes& b) {
     return {};
 }
 
-// Windows bitmaps with the core header or an information header of a known size, planes 1,
-// and a depth that goes with the compression. Uncompressed rows must all lie in the file.
+// Windows bitmaps: the headers are read and checked by the BMP decoder's own reader.
 ImageHeader Bmp(const Bytes& b) {
-    if (!b.StartsWith("BM", 2) || b.size < 26) return {};
-    const uint32_t pixelsAt = b.Le32(10);
-    const uint32_t infoSize = b.Le32(14);
-    int64_t width = 0, height = 0;
-    uint32_t planes = 0, depth = 0, compression = 0, colours = 0;
-    uint64_t headerEnd = 14 + uint64_t(infoSize);
-    if (infoSize == 12) {
-        width = b.Le16(18);
-        height = b.Le16(20);
-        planes = b.Le16(22);
-        depth = b.Le16(24);
-    } else if (infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 108 || infoSize == 124) {
-        width = int32_t(b.Le32(18));
-        height = int32_t(b.Le32(22));
-        planes = b.Le16(26);
-        depth = b.Le16(28);
-        compression = b.Le32(30);
-        colours = b.Le32(46);
-        if (infoSize == 40 && compression == 3) headerEnd += 12;  // the three masks
-    } else {
-        return {};
-    }
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    bool depthFits = false;
-    switch (compression) {
-        case 0: depthFits = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32; break;
-        case 1: depthFits = depth == 8 && !topDown; break;
-        case 2: depthFits = depth == 4 && !topDown; break;
-        case 3: depthFits = depth == 16 || depth == 32; break;
-        default: break;
-    }
-    if (planes != 1 || !depthFits || width <= 0 || height <= 0) return {};
-    if (depth <= 8 && colours > (1u << depth)) return {};
-    if (headerEnd > b.size || pixelsAt < headerEnd || pixelsAt >= b.size) return {};
-    if (compression == 0 || compression == 3) {
-        const uint64_t rowBytes = (uint64_t(width) * depth + 31) / 32 * 4;
-        if (uint64_t(height) > (b.size - pixelsAt) / rowBytes) return {};
-    }
-    return Header(ImageFormat::kBmp, uint64_t(width), uint64_t(height));
+    BmpLayout layout;
+    if (ReadBmpLayout(b.data, size_t(b.size), &layout)) return {};
+    return Header(ImageFormat::kBmp, layout.width, layout.height);
 }
 
 // TGA has no signature: a header is taken as one only when every field is one the decoder

@@ -415,3 +415,62 @@ TEST(PictureTest, SaveFlipAndConvertKeepThePixels)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<unsigned char> ReadBmpFixture(const std::string& name)
+{
+    std::vector<unsigned char> bytes;
+    if (std::FILE* file = std::fopen((std::string(BMP_FIXTURES_DIR) + "/" + name).c_str(), "rb")) {
+        unsigned char chunk[4096];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The BMPs common tools write load as game pictures at their own depth (palettes packed
+// as FreeImage holds them, so masks read the file's indexes) with the reference texels.
+TEST(PictureTest, BmpFilesOfCommonToolsKeepTheirDepthAndTexels)
+{
+    struct Case {
+        const char* name;
+        int bits;
+    };
+    const Case cases[] = {{"v3_1", 1},        {"v3_4", 4},          {"v3_8", 8},  {"v5_rle8", 8}, {"rle4", 4},
+                          {"rle8_delta", 8}, {"v5_32_alpha", 32}, {"v4_24", 24}, {"v5_565", 24}, {"v5_1555", 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> reference = ReadBmpFixture(std::string(c.name) + ".rgba");
+        Picture picture;
+        ASSERT_TRUE(LoadBytes(picture, ReadBmpFixture(std::string(c.name) + ".bmp")));
+        int width = 0, height = 0, bits = 0;
+        ASSERT_TRUE(picture.GetInfo(width, height, bits));
+        EXPECT_EQ(c.bits, bits);
+        ASSERT_EQ(size_t(width) * size_t(height) * 4, reference.size());
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* want = reference.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+                RGBQUAD got{};
+                if (bits <= 8) {
+                    BYTE index = 0;
+                    ASSERT_TRUE(FreeImage_GetPixelIndex(picture.GetImageHandle(), unsigned(x), unsigned(height - 1 - y), &index));
+                    got = FreeImage_GetPalette(picture.GetImageHandle())[index];
+                    got.rgbReserved = 255;
+                } else {
+                    ASSERT_TRUE(FreeImage_GetPixelColor(picture.GetImageHandle(), unsigned(x), unsigned(height - 1 - y), &got));
+                    if (bits == 24)
+                        got.rgbReserved = 255;
+                }
+                if ((got.rgbRed != want[0] || got.rgbGreen != want[1] || got.rgbBlue != want[2] ||
+                     got.rgbReserved != want[3]) &&
+                    ++wrong <= 3)
+                    ADD_FAILURE() << "texel " << x << ", " << y;
+            }
+    }
+}

@@ -1,5 +1,5 @@
-// Image files to texels: every kind of PNG and JPEG, and BMP, TGA, GIF and DDS through
-// FreeImage; files that once overflowed a buffer or took minutes; formats off the list refused unread; headers that claim more than the caller
+// Image files to texels: every kind of PNG and JPEG, BMP through our own reader, and TGA,
+// GIF and DDS through FreeImage; files that once overflowed a buffer or took minutes; formats off the list refused unread; headers that claim more than the caller
 // allows, and damaged files.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
