@@ -10,17 +10,26 @@ namespace {
 
 const size_t kChunk = 4096;
 
-void BuildTable(std::array<int, 256>& table, long long factor)
+// Theora's Y'CbCr is Rec. 601 video range: luma 16-235 and chroma 16-240 (centred on 128)
+// span the full 0-255 of each colour channel. Each factor is the weight of one sample in
+// one channel, expanded from its range (luma x 255/219, chroma x 255/224) and held with
+// kFractionBits of fraction; the luma entries carry the half that rounds the sum.
+const int kFractionBits = 16;
+const double kOne = 1 << kFractionBits;
+const double kLumaScale = 255.0 / 219.0;
+const double kChromaScale = 255.0 / 224.0;
+// BT.601's luma weights of red and blue; green's is what is left.
+const double kRedWeight = 0.299;
+const double kBlueWeight = 0.114;
+const double kGreenWeight = 1.0 - kRedWeight - kBlueWeight;
+
+void BuildTable(std::array<int32_t, 256>& table, int zero, double factor, double bias)
 {
-    for (int i = 0; i < 256; ++i) {
-        const long long scaled = (i - 128) * factor + 32768;
-        // Floor division: negative products round toward minus infinity.
-        table[static_cast<size_t>(i)] =
-            static_cast<int>(scaled >= 0 ? scaled / 65536 : -((-scaled + 65535) / 65536));
-    }
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<size_t>(i)] = static_cast<int32_t>(std::lround((i - zero) * factor * kOne + bias));
 }
 
-inline uint32_t Clamp(int value)
+inline uint32_t Clamp(int32_t value)
 {
     return static_cast<uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
 }
@@ -36,10 +45,11 @@ void ChromaShift(th_pixel_fmt format, int& xShift, int& yShift)
 
 VideoDecoder::Tables::Tables()
 {
-    BuildTable(crToRed, 113443);
-    BuildTable(crToGreen, 45744);
-    BuildTable(cbToGreen, 22020);
-    BuildTable(cbToBlue, 113508);
+    BuildTable(luma, 16, kLumaScale, kOne / 2);
+    BuildTable(crToRed, 128, 2.0 * (1.0 - kRedWeight) * kChromaScale, 0.0);
+    BuildTable(crToGreen, 128, 2.0 * (1.0 - kRedWeight) * kRedWeight / kGreenWeight * kChromaScale, 0.0);
+    BuildTable(cbToGreen, 128, 2.0 * (1.0 - kBlueWeight) * kBlueWeight / kGreenWeight * kChromaScale, 0.0);
+    BuildTable(cbToBlue, 128, 2.0 * (1.0 - kBlueWeight) * kChromaScale, 0.0);
 }
 
 VideoDecoder::VideoDecoder(std::shared_ptr<const Bytes> bytes, HGE* hge)
@@ -104,9 +114,10 @@ bool VideoDecoder::Open()
     _setup = nullptr;
     if (!_context)
         return Fail();
-    th_decode_ctl(_context, TH_DECCTL_GET_PPLEVEL_MAX, &_postProcessingLevelMax, sizeof _postProcessingLevelMax);
-    _postProcessingLevel = _postProcessingLevelMax;
-    th_decode_ctl(_context, TH_DECCTL_SET_PPLEVEL, &_postProcessingLevel, sizeof _postProcessingLevel);
+    // The picture the stream codes, as other players show it: libtheora's optional
+    // deblocking and deringing would move block edges by tens of levels and cost time.
+    int postProcessingLevel = 0;
+    th_decode_ctl(_context, TH_DECCTL_SET_PPLEVEL, &postProcessingLevel, sizeof postProcessingLevel);
     _framePeriod = static_cast<float>(_info.fps_denominator) / static_cast<float>(_info.fps_numerator);
     _opened = true;
     return true;
@@ -255,27 +266,30 @@ void VideoDecoder::ConvertInto(uint32_t* pixels, size_t pitch)
         planes[2].width < ((right - 1) >> xShift) + 1 || planes[2].height < ((bottom - 1) >> yShift) + 1)
         return;
 
-    const int* crToRed = _tables.crToRed.data();
-    const int* crToGreen = _tables.crToGreen.data();
-    const int* cbToGreen = _tables.cbToGreen.data();
-    const int* cbToBlue = _tables.cbToBlue.data();
+    const int32_t* luma = _tables.luma.data();
+    const int32_t* crToRed = _tables.crToRed.data();
+    const int32_t* crToGreen = _tables.crToGreen.data();
+    const int32_t* cbToGreen = _tables.cbToGreen.data();
+    const int32_t* cbToBlue = _tables.cbToBlue.data();
     const unsigned picX = _info.pic_x;
     const unsigned width = _info.pic_width;
+    // Each pixel takes the chroma sample whose area covers it, as common players' default
+    // conversion does: no interpolation between chroma samples.
     for (unsigned j = 0; j < _info.pic_height; ++j) {
         const ptrdiff_t row = static_cast<ptrdiff_t>(_info.pic_y + j);
         const ptrdiff_t chromaRow = row >> yShift;
-        const unsigned char* luma = planes[0].data + row * planes[0].stride + picX;
+        const unsigned char* y = planes[0].data + row * planes[0].stride + picX;
         const unsigned char* cb = planes[1].data + chromaRow * planes[1].stride;
         const unsigned char* cr = planes[2].data + chromaRow * planes[2].stride;
         uint32_t* out = pixels + static_cast<size_t>(j) * pitch;
         for (unsigned k = 0; k < width; ++k) {
             const unsigned chromaColumn = (picX + k) >> xShift;
-            const int y = luma[k];
+            const int32_t level = luma[y[k]];
             const int u = cb[chromaColumn];
             const int v = cr[chromaColumn];
-            const uint32_t blue = Clamp(y + cbToBlue[u]);
-            const uint32_t green = Clamp(y - crToGreen[v] - cbToGreen[u]);
-            const uint32_t red = Clamp(y + crToRed[v]);
+            const uint32_t blue = Clamp((level + cbToBlue[u]) >> kFractionBits);
+            const uint32_t green = Clamp((level - crToGreen[v] - cbToGreen[u]) >> kFractionBits);
+            const uint32_t red = Clamp((level + crToRed[v]) >> kFractionBits);
             out[k] = 0xFF000000u | red << 16 | green << 8 | blue;
         }
     }
