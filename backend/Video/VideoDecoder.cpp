@@ -34,6 +34,50 @@ inline uint32_t Clamp(int32_t value)
     return static_cast<uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
 }
 
+// One chroma sample's shares of the three channels (green's is taken away).
+struct ChromaTerms {
+    int32_t red, green, blue;
+};
+
+inline ChromaTerms TermsOf(const VideoDecoder::Tables& tables, unsigned char cb, unsigned char cr)
+{
+    return {tables.crToRed[cr], tables.crToGreen[cr] + tables.cbToGreen[cb], tables.cbToBlue[cb]};
+}
+
+inline uint32_t Pixel(const VideoDecoder::Tables& tables, unsigned char luma, const ChromaTerms& chroma)
+{
+    const int32_t level = tables.luma[luma];
+    return 0xFF000000u | Clamp((level + chroma.red) >> kFractionBits) << 16 |
+           Clamp((level - chroma.green) >> kFractionBits) << 8 | Clamp((level + chroma.blue) >> kFractionBits);
+}
+
+// One picture row whose chroma has a sample per pixel.
+void ConvertFullRow(const VideoDecoder::Tables& tables, const unsigned char* luma, const unsigned char* cb,
+                    const unsigned char* cr, unsigned width, uint32_t* out)
+{
+    for (unsigned k = 0; k < width; ++k)
+        out[k] = Pixel(tables, luma[k], TermsOf(tables, cb[k], cr[k]));
+}
+
+// One picture row whose chroma has a sample per two pixels; `odd` when the picture starts
+// on the second pixel of a sample. The pixels of a sample share its terms.
+void ConvertHalvedRow(const VideoDecoder::Tables& tables, const unsigned char* luma, const unsigned char* cb,
+                      const unsigned char* cr, bool odd, unsigned width, uint32_t* out)
+{
+    unsigned k = 0;
+    if (odd) {
+        out[0] = Pixel(tables, luma[0], TermsOf(tables, *cb++, *cr++));
+        k = 1;
+    }
+    for (; k + 1 < width; k += 2) {
+        const ChromaTerms chroma = TermsOf(tables, *cb++, *cr++);
+        out[k] = Pixel(tables, luma[k], chroma);
+        out[k + 1] = Pixel(tables, luma[k + 1], chroma);
+    }
+    if (k < width)
+        out[k] = Pixel(tables, luma[k], TermsOf(tables, *cb, *cr));
+}
+
 // How many bits a chroma plane is narrower (x) and shorter (y) than the luma plane.
 void ChromaShift(th_pixel_fmt format, int& xShift, int& yShift)
 {
@@ -266,11 +310,6 @@ void VideoDecoder::ConvertInto(uint32_t* pixels, size_t pitch)
         planes[2].width < ((right - 1) >> xShift) + 1 || planes[2].height < ((bottom - 1) >> yShift) + 1)
         return;
 
-    const int32_t* luma = _tables.luma.data();
-    const int32_t* crToRed = _tables.crToRed.data();
-    const int32_t* crToGreen = _tables.crToGreen.data();
-    const int32_t* cbToGreen = _tables.cbToGreen.data();
-    const int32_t* cbToBlue = _tables.cbToBlue.data();
     const unsigned picX = _info.pic_x;
     const unsigned width = _info.pic_width;
     // Each pixel takes the chroma sample whose area covers it, as common players' default
@@ -278,20 +317,15 @@ void VideoDecoder::ConvertInto(uint32_t* pixels, size_t pitch)
     for (unsigned j = 0; j < _info.pic_height; ++j) {
         const ptrdiff_t row = static_cast<ptrdiff_t>(_info.pic_y + j);
         const ptrdiff_t chromaRow = row >> yShift;
-        const unsigned char* y = planes[0].data + row * planes[0].stride + picX;
-        const unsigned char* cb = planes[1].data + chromaRow * planes[1].stride;
-        const unsigned char* cr = planes[2].data + chromaRow * planes[2].stride;
+        const ptrdiff_t chromaColumn = static_cast<ptrdiff_t>(picX >> xShift);
+        const unsigned char* luma = planes[0].data + row * planes[0].stride + picX;
+        const unsigned char* cb = planes[1].data + chromaRow * planes[1].stride + chromaColumn;
+        const unsigned char* cr = planes[2].data + chromaRow * planes[2].stride + chromaColumn;
         uint32_t* out = pixels + static_cast<size_t>(j) * pitch;
-        for (unsigned k = 0; k < width; ++k) {
-            const unsigned chromaColumn = (picX + k) >> xShift;
-            const int32_t level = luma[y[k]];
-            const int u = cb[chromaColumn];
-            const int v = cr[chromaColumn];
-            const uint32_t blue = Clamp((level + cbToBlue[u]) >> kFractionBits);
-            const uint32_t green = Clamp((level - crToGreen[v] - cbToGreen[u]) >> kFractionBits);
-            const uint32_t red = Clamp((level + crToRed[v]) >> kFractionBits);
-            out[k] = 0xFF000000u | red << 16 | green << 8 | blue;
-        }
+        if (xShift == 0)
+            ConvertFullRow(_tables, luma, cb, cr, width, out);
+        else
+            ConvertHalvedRow(_tables, luma, cb, cr, (picX & 1) != 0, width, out);
     }
 }
 
