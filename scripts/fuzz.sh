@@ -22,6 +22,8 @@ corpus="$build/corpus"
 "$build/fuzz/fuzz_seeds" "$corpus"
 mkdir -p "$corpus/lua_text" "$corpus/lua_chunk"
 cp "$root"/fuzz/corpus/lua_text/*.lua "$corpus/lua_text/"
+# Clips of a real encoder (those under the input limit) beside the ones made here.
+cp "$root"/tests/data/video/bars-*.ogv "$corpus/video/"
 for script in "$root"/fuzz/corpus/lua_text/*.lua; do
     name="$(basename "$script" .lua)"
     luac5.1 -o "$corpus/lua_chunk/$name.luac" "$script"
