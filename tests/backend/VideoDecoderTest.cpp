@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -183,12 +184,17 @@ TEST(VideoDecoder, ClipsOfARealEncoderMatchItsOwnDecode)
         ASSERT_EQ(playback.height, 32u);
         ASSERT_EQ(playback.frames.size(), 1u);
         int worst = 0;
+        long total = 0;
         for (size_t i = 0; i < reference.size(); ++i) {
             const int distance = TestSupport::ChannelDistance(playback.frames[0][i], reference[i]);
             EXPECT_LE(distance, 3) << "pixel (" << i % 64 << ", " << i / 64 << ")";
             worst = std::max(worst, distance);
+            for (int shift = 0; shift < 24; shift += 8)
+                total += std::abs(static_cast<int>((playback.frames[0][i] >> shift) & 0xFF) -
+                                  static_cast<int>((reference[i] >> shift) & 0xFF));
         }
         RecordProperty(name + "_worst", worst);
+        RecordProperty(name + "_mean", std::to_string(static_cast<double>(total) / (reference.size() * 3)));
         // The bars' black and white reach the ends of the range.
         EXPECT_EQ(playback.frames[0][8 * 64 + 4], 0xFF000000u);
         EXPECT_EQ(playback.frames[0][8 * 64 + 12], 0xFFFFFFFFu);
