@@ -1,8 +1,10 @@
 // Frames of a 1024 x 768 Ogg/Theora clip (4:2:0, made here by libtheora's encoder):
-// through the video sprite (decode, conversion to BGRA, upload to the texture) against
-// libtheora's own loop (th_decode_packetin + th_decode_ycbcr_out, no conversion) over the
-// same packets, at the post-processing level the player uses and at level 0. Headless:
-//   . scripts/headless-env.sh && build/bench/VideoDecodeBench
+// through the video sprite (decode, conversion to BGRA, upload to the texture), through the
+// decoder alone into memory (decode and conversion), and libtheora's own loop
+// (th_decode_packetin + th_decode_ycbcr_out, no conversion) over the same packets, with no
+// post-processing as the player and at libtheora's highest level. The decoder's figure less
+// libtheora's without post-processing is the conversion's cost. Headless, in a Release build:
+//   . scripts/headless-env.sh && build-rel/bench/VideoDecodeBench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "backend/Base/HGEEngineWrapperApplication.h"
+#include "backend/Video/VideoDecoder.h"
 #include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Sprite.h"
 #include "engine/Resources/Resource.h"
@@ -108,6 +111,26 @@ void BM_VideoSpriteFrame(benchmark::State& state)
     state.counters["clip_bytes"] = static_cast<double>(fixture.clip.size());
 }
 BENCHMARK(BM_VideoSpriteFrame)->Unit(benchmark::kMillisecond);
+
+// The decoder into a picture-sized buffer; at the end of the clip a new decoder starts it
+// again, as the sprite's loop does.
+void BM_DecoderFrameIntoMemory(benchmark::State& state)
+{
+    auto bytes = std::make_shared<const MobrixCore::VideoDecoder::Bytes>(TheFixture().clip);
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    auto decoder = std::make_unique<MobrixCore::VideoDecoder>(bytes, nullptr);
+    decoder->Open();
+    for (auto _ : state) {
+        if (!decoder->Step(pixels.data(), kWidth)) {
+            decoder = std::make_unique<MobrixCore::VideoDecoder>(bytes, nullptr);
+            decoder->Open();
+            decoder->Step(pixels.data(), kWidth);
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecoderFrameIntoMemory)->Unit(benchmark::kMillisecond);
 
 // libtheora alone over the same packets; the decoder is made again at the end of the
 // packets, as the sprite's loop does.

@@ -25,6 +25,8 @@ mkdir -p "$corpus/lua_text" "$corpus/lua_chunk" "$corpus/picture" "$corpus/textu
 cp "$root"/tests/data/bmp/*.bmp "$corpus/picture/"
 cp "$root"/tests/data/bmp/*.bmp "$corpus/texture/"
 cp "$root"/fuzz/corpus/lua_text/*.lua "$corpus/lua_text/"
+# Clips of a real encoder (those under the input limit) beside the ones made here.
+cp "$root"/tests/data/video/bars-*.ogv "$corpus/video/"
 for script in "$root"/fuzz/corpus/lua_text/*.lua; do
     name="$(basename "$script" .lua)"
     luac5.1 -o "$corpus/lua_chunk/$name.luac" "$script"

@@ -19,6 +19,9 @@ namespace {
 
 const char* const kSource = "Base\\HGESpriteVideo.cpp";
 
+// How many frame periods a video may fall behind its own clock.
+const float kMostFramesBehind = 3.0f;
+
 // The loading frame draws the helper quad with the player's texture while a script of
 // either side of a load may replace them: every swap of the helper or the player holds
 // this, and what was swapped out is freed after it ends. (Frames advance in Update, on
@@ -147,7 +150,6 @@ void HGESpriteVideo::SetVideoFile(const char* path)
         _framePeriod = _player->GetFramePeriod();
         if (opened) {
             _elapsed = 0.0f;
-            _debt = 0.0f;
             if (_fullScreen)
                 FitToScreen(settings);
         }
@@ -165,7 +167,6 @@ void HGESpriteVideo::VideoReset()
     if (!_player)
         return;
     _player->Reset();
-    _elapsed = 0.0f;
 }
 
 void HGESpriteVideo::Update(float dt)
@@ -173,27 +174,29 @@ void HGESpriteVideo::Update(float dt)
     if (!IsVisible() || _paused || !HasVideo())
         return;
     _elapsed += dt;
-    if (_debt >= _framePeriod) {
-        _debt -= _framePeriod;
-        _elapsed = 0.0f;
-        VideoUpdate();
-    } else if (_elapsed > _framePeriod) {
-        _debt += _elapsed - _framePeriod;
-        _elapsed = 0.0f;
-        VideoUpdate();
-    }
+    if (_elapsed <= _framePeriod)
+        return;
+    // The frame due is shown now and its lateness stays on the clock, so the next one is due
+    // a period after this one was: the clip keeps its own rate whatever the game's frame
+    // time. A game slower than the clip cannot show more than one frame a call; the lateness
+    // it piles up is held to a few frames so that the clip never races to catch up.
+    _elapsed -= _framePeriod;
+    if (_elapsed > kMostFramesBehind * _framePeriod)
+        _elapsed = kMostFramesBehind * _framePeriod;
+    VideoUpdate();
 }
 
 void HGESpriteVideo::VideoUpdate()
 {
     if (!_player)
         return;
-    _player->Step();
-    if (_player->HasData())
+    if (_player->Step())
         return;
-    if (_loop)
-        VideoReset();
-    else
+    // The end of the data: a looping clip shows its first frame in this same step, so a
+    // loop costs no frame period.
+    if (_loop && _player->Reset() && _player->Step())
+        return;
+    if (!_loop)
         SetVisible(false);
 }
 

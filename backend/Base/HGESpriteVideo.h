@@ -1,7 +1,9 @@
 #pragma once
 // A sprite whose picture is an Ogg/Theora video playing into a texture, drawn through a
 // helper quad. Invariants: frames advance only inside Update, at most one per call, while
-// the sprite is visible and playing and a video is loaded; with no video loaded Update
+// the sprite is visible and playing and a video is loaded; they follow the clip's own clock
+// (the game time Update is given), so the clip plays at its frame rate whenever the game
+// updates at least that often, looping included; with no video loaded Update
 // and Render do nothing. Full-screen mode asked for before a video is loaded is applied
 // when the next video opens. Colour, blend mode, flips, hot spot and texture rectangle are
 // stored by the base but not applied to the video.
@@ -35,7 +37,8 @@ public:
     void SetVideoFile(const char* path) override;
     void VideoPause() override { _paused = true; }
     void VideoPlay() override { _paused = false; }
-    // Starts the video again from its first frame; the lateness carried over stays.
+    // Starts the video again from its first frame; the clock runs on, so that frame is due
+    // when the next one would have been.
     void VideoReset() override;
     bool IsVideoPause() const override { return _paused; }
     void SetVideoLoop(bool loop) override { _loop = loop; }
@@ -53,7 +56,8 @@ protected:
 
     void Init() override;
     void Release() override;
-    // Steps one frame; at the end of the data the video loops or the sprite hides.
+    // Steps one frame; at the end of the data a looping video steps its first frame, and
+    // one that does not loop hides the sprite.
     void VideoUpdate();
 
 private:
@@ -68,8 +72,9 @@ private:
     bool _loop = false;
     bool _fullScreen = false;
     float _framePeriod = 0.0f;
+    // Game time since the frame shown last was due; the next is due once it passes a
+    // period.
     float _elapsed = 0.0f;
-    float _debt = 0.0f;
     hgeSprite* _helper = nullptr;
 };
 

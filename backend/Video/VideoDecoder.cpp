@@ -10,19 +10,72 @@ namespace {
 
 const size_t kChunk = 4096;
 
-void BuildTable(std::array<int, 256>& table, long long factor)
+// Theora's Y'CbCr is Rec. 601 video range: luma 16-235 and chroma 16-240 (centred on 128)
+// span the full 0-255 of each colour channel. Each factor is the weight of one sample in
+// one channel, expanded from its range (luma x 255/219, chroma x 255/224) and held with
+// kFractionBits of fraction; the luma entries carry the half that rounds the sum.
+const int kFractionBits = 16;
+const double kOne = 1 << kFractionBits;
+const double kLumaScale = 255.0 / 219.0;
+const double kChromaScale = 255.0 / 224.0;
+// BT.601's luma weights of red and blue; green's is what is left.
+const double kRedWeight = 0.299;
+const double kBlueWeight = 0.114;
+const double kGreenWeight = 1.0 - kRedWeight - kBlueWeight;
+
+void BuildTable(std::array<int32_t, 256>& table, int zero, double factor, double bias)
 {
-    for (int i = 0; i < 256; ++i) {
-        const long long scaled = (i - 128) * factor + 32768;
-        // Floor division: negative products round toward minus infinity.
-        table[static_cast<size_t>(i)] =
-            static_cast<int>(scaled >= 0 ? scaled / 65536 : -((-scaled + 65535) / 65536));
-    }
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<size_t>(i)] = static_cast<int32_t>(std::lround((i - zero) * factor * kOne + bias));
 }
 
-inline uint32_t Clamp(int value)
+inline uint32_t Clamp(int32_t value)
 {
     return static_cast<uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+
+// One chroma sample's shares of the three channels (green's is taken away).
+struct ChromaTerms {
+    int32_t red, green, blue;
+};
+
+inline ChromaTerms TermsOf(const VideoDecoder::Tables& tables, unsigned char cb, unsigned char cr)
+{
+    return {tables.crToRed[cr], tables.crToGreen[cr] + tables.cbToGreen[cb], tables.cbToBlue[cb]};
+}
+
+inline uint32_t Pixel(const VideoDecoder::Tables& tables, unsigned char luma, const ChromaTerms& chroma)
+{
+    const int32_t level = tables.luma[luma];
+    return 0xFF000000u | Clamp((level + chroma.red) >> kFractionBits) << 16 |
+           Clamp((level - chroma.green) >> kFractionBits) << 8 | Clamp((level + chroma.blue) >> kFractionBits);
+}
+
+// One picture row whose chroma has a sample per pixel.
+void ConvertFullRow(const VideoDecoder::Tables& tables, const unsigned char* luma, const unsigned char* cb,
+                    const unsigned char* cr, unsigned width, uint32_t* out)
+{
+    for (unsigned k = 0; k < width; ++k)
+        out[k] = Pixel(tables, luma[k], TermsOf(tables, cb[k], cr[k]));
+}
+
+// One picture row whose chroma has a sample per two pixels; `odd` when the picture starts
+// on the second pixel of a sample. The pixels of a sample share its terms.
+void ConvertHalvedRow(const VideoDecoder::Tables& tables, const unsigned char* luma, const unsigned char* cb,
+                      const unsigned char* cr, bool odd, unsigned width, uint32_t* out)
+{
+    unsigned k = 0;
+    if (odd) {
+        out[0] = Pixel(tables, luma[0], TermsOf(tables, *cb++, *cr++));
+        k = 1;
+    }
+    for (; k + 1 < width; k += 2) {
+        const ChromaTerms chroma = TermsOf(tables, *cb++, *cr++);
+        out[k] = Pixel(tables, luma[k], chroma);
+        out[k + 1] = Pixel(tables, luma[k + 1], chroma);
+    }
+    if (k < width)
+        out[k] = Pixel(tables, luma[k], TermsOf(tables, *cb, *cr));
 }
 
 // How many bits a chroma plane is narrower (x) and shorter (y) than the luma plane.
@@ -36,10 +89,11 @@ void ChromaShift(th_pixel_fmt format, int& xShift, int& yShift)
 
 VideoDecoder::Tables::Tables()
 {
-    BuildTable(crToRed, 113443);
-    BuildTable(crToGreen, 45744);
-    BuildTable(cbToGreen, 22020);
-    BuildTable(cbToBlue, 113508);
+    BuildTable(luma, 16, kLumaScale, kOne / 2);
+    BuildTable(crToRed, 128, 2.0 * (1.0 - kRedWeight) * kChromaScale, 0.0);
+    BuildTable(crToGreen, 128, 2.0 * (1.0 - kRedWeight) * kRedWeight / kGreenWeight * kChromaScale, 0.0);
+    BuildTable(cbToGreen, 128, 2.0 * (1.0 - kBlueWeight) * kBlueWeight / kGreenWeight * kChromaScale, 0.0);
+    BuildTable(cbToBlue, 128, 2.0 * (1.0 - kBlueWeight) * kChromaScale, 0.0);
 }
 
 VideoDecoder::VideoDecoder(std::shared_ptr<const Bytes> bytes, HGE* hge)
@@ -104,9 +158,10 @@ bool VideoDecoder::Open()
     _setup = nullptr;
     if (!_context)
         return Fail();
-    th_decode_ctl(_context, TH_DECCTL_GET_PPLEVEL_MAX, &_postProcessingLevelMax, sizeof _postProcessingLevelMax);
-    _postProcessingLevel = _postProcessingLevelMax;
-    th_decode_ctl(_context, TH_DECCTL_SET_PPLEVEL, &_postProcessingLevel, sizeof _postProcessingLevel);
+    // The picture the stream codes, as other players show it: libtheora's optional
+    // deblocking and deringing would move block edges by tens of levels and cost time.
+    int postProcessingLevel = 0;
+    th_decode_ctl(_context, TH_DECCTL_SET_PPLEVEL, &postProcessingLevel, sizeof postProcessingLevel);
     _framePeriod = static_cast<float>(_info.fps_denominator) / static_cast<float>(_info.fps_numerator);
     _opened = true;
     return true;
@@ -255,29 +310,22 @@ void VideoDecoder::ConvertInto(uint32_t* pixels, size_t pitch)
         planes[2].width < ((right - 1) >> xShift) + 1 || planes[2].height < ((bottom - 1) >> yShift) + 1)
         return;
 
-    const int* crToRed = _tables.crToRed.data();
-    const int* crToGreen = _tables.crToGreen.data();
-    const int* cbToGreen = _tables.cbToGreen.data();
-    const int* cbToBlue = _tables.cbToBlue.data();
     const unsigned picX = _info.pic_x;
     const unsigned width = _info.pic_width;
+    // Each pixel takes the chroma sample whose area covers it, as common players' default
+    // conversion does: no interpolation between chroma samples.
     for (unsigned j = 0; j < _info.pic_height; ++j) {
         const ptrdiff_t row = static_cast<ptrdiff_t>(_info.pic_y + j);
         const ptrdiff_t chromaRow = row >> yShift;
+        const ptrdiff_t chromaColumn = static_cast<ptrdiff_t>(picX >> xShift);
         const unsigned char* luma = planes[0].data + row * planes[0].stride + picX;
-        const unsigned char* cb = planes[1].data + chromaRow * planes[1].stride;
-        const unsigned char* cr = planes[2].data + chromaRow * planes[2].stride;
+        const unsigned char* cb = planes[1].data + chromaRow * planes[1].stride + chromaColumn;
+        const unsigned char* cr = planes[2].data + chromaRow * planes[2].stride + chromaColumn;
         uint32_t* out = pixels + static_cast<size_t>(j) * pitch;
-        for (unsigned k = 0; k < width; ++k) {
-            const unsigned chromaColumn = (picX + k) >> xShift;
-            const int y = luma[k];
-            const int u = cb[chromaColumn];
-            const int v = cr[chromaColumn];
-            const uint32_t blue = Clamp(y + cbToBlue[u]);
-            const uint32_t green = Clamp(y - crToGreen[v] - cbToGreen[u]);
-            const uint32_t red = Clamp(y + crToRed[v]);
-            out[k] = 0xFF000000u | red << 16 | green << 8 | blue;
-        }
+        if (xShift == 0)
+            ConvertFullRow(_tables, luma, cb, cr, width, out);
+        else
+            ConvertHalvedRow(_tables, luma, cb, cr, (picX & 1) != 0, width, out);
     }
 }
 

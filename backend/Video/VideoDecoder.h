@@ -1,6 +1,8 @@
 #pragma once
 // Reads one Theora stream out of an Ogg file held in memory and turns its frames into
-// 32-bit pixels (bytes B, G, R, A; alpha always 255).
+// 32-bit pixels (bytes B, G, R, A; alpha always 255), in the colours Theora defines:
+// Rec. 601 Y'CbCr in video range, whatever colour space the header names (its choices share
+// that matrix and differ only in primaries and gamma, which are left uncorrected).
 //
 // Invariants: libogg is fed at most 4096 bytes at a time from the shared copy of the file;
 // every loop ends because each turn either takes a page or feeds new bytes, and the bytes
@@ -52,10 +54,12 @@ public:
     const std::shared_ptr<const unsigned char>& GetData() const { return _data; }
     size_t GetSize() const { return _size; }
 
-    // The Y'CbCr to BGRA lookup tables: T[i] = floor(((i - 128) * K + 32768) / 65536).
+    // The Y'CbCr to BGRA lookup tables: each sample's share of a colour channel in units of
+    // 1/65536, so that channel = clamp((luma[Y'] + terms of Cb and Cr) >> 16); the luma
+    // entries hold the half that rounds. Rec. 601 video range: Y' 16 and 235 give 0 and 255.
     struct Tables {
         Tables();
-        std::array<int, 256> crToRed, crToGreen, cbToGreen, cbToBlue;
+        std::array<int32_t, 256> luma, crToRed, crToGreen, cbToGreen, cbToBlue;
     };
 
 private:
@@ -84,8 +88,6 @@ private:
     th_setup_info* _setup = nullptr;
     th_dec_ctx* _context = nullptr;
     float _framePeriod = 0.0f;
-    int _postProcessingLevel = 0;
-    int _postProcessingLevelMax = 0;
     HGE* _hge;
     Tables _tables;
 };

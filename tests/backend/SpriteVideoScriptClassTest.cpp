@@ -73,10 +73,9 @@ protected:
         }));
         ASSERT_NO_FATAL_FAILURE(OpenScripts());
 
-        // Frame i is the grey level 40 + 20 i.
         std::vector<TestSupport::YCbCr> greys;
         for (int i = 0; i < 3; ++i)
-            greys.push_back({static_cast<uint8_t>(40 + 20 * i), 128, 128});
+            greys.push_back(GreySample(i));
         folder.WriteFile("clip.ogv", TestSupport::EncodeTheoraClip({}, 3, TestSupport::SolidFrames(greys)));
         lua_pushstring(L, (folder / "clip.ogv").c_str());
         lua_setglobal(L, "clip");
@@ -96,6 +95,16 @@ protected:
         EXPECT_TRUE(ResourceManager::Instance().IsExist(name));
         ResourceManager::Instance().GetResource(name, Resource::RT_VIDEO_SPRITE, resource);
         return resource;
+    }
+
+    // Frame i of the clip has luma 40 + 20 i.
+    static TestSupport::YCbCr GreySample(int frame)
+    {
+        return {static_cast<uint8_t>(40 + 20 * frame), 128, 128};
+    }
+    static int GreyOf(int frame)
+    {
+        return static_cast<int>(TestSupport::ExpectedPixel(GreySample(frame)) & 0xFF);
     }
 
     // The grey level the video's texture shows at its top-left pixel; 0 while transparent.
@@ -194,19 +203,19 @@ TEST_F(SpriteVideoScriptClassTest, PlaysFramesHidesAtTheEndAndLoops)
         frame();
         shown.push_back(Shown("intro"));
     }
-    EXPECT_THAT(shown, ElementsAre(40, 60, 80));
+    EXPECT_THAT(shown, ElementsAre(GreyOf(0), GreyOf(1), GreyOf(2)));
     frame();
     Run("visible = v:IsVisible() paused = v:GetPause()");
     EXPECT_THAT(Numbers({"visible", "paused"}), ElementsAre(0, 0));
 
-    // Reset restarts; with loop on, the end starts the clip again.
+    // Reset restarts; with loop on, the end shows the first frame again at once.
     Run("v:Reset() v:Show() v:SetLoop(1)");
     shown.clear();
     for (int i = 0; i < 6; ++i) {
         frame();
         shown.push_back(Shown("intro"));
     }
-    EXPECT_THAT(shown, ElementsAre(40, 60, 80, 80, 40, 60));
+    EXPECT_THAT(shown, ElementsAre(GreyOf(0), GreyOf(1), GreyOf(2), GreyOf(0), GreyOf(1), GreyOf(2)));
     Run("visible = v:IsVisible()");
     EXPECT_EQ(Number("visible"), 1);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "backend/Video/VideoDecoder.h"
 #include "tests/support/TheoraClip.h"
+#include "tests/support/VideoFixtures.h"
 
 using MobrixCore::VideoDecoder;
 using TestSupport::ClipBytes;
@@ -16,16 +19,6 @@ using TestSupport::DecodedPicture;
 using TestSupport::YCbCr;
 
 namespace {
-
-int Term(int sample, double factor)
-{
-    return static_cast<int>(std::floor(((sample - 128) * factor + 32768.0) / 65536.0));
-}
-
-int Clamp(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
 
 uint32_t Expected(const YCbCr& s)
 {
@@ -90,28 +83,6 @@ ClipFormat Format(th_pixel_fmt format, int width, int height, int x, int y)
 
 }  // namespace
 
-TEST(VideoDecoder, TablesHoldTheFlooredFactors)
-{
-    const VideoDecoder::Tables tables;
-    struct Row {
-        int index, crRed, crGreen, cbGreen, cbBlue;
-    };
-    const Row rows[] = {{0, -222, -89, -43, -222}, {128, 0, 0, 0, 0}, {255, 220, 89, 43, 220}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.index);
-        EXPECT_EQ(tables.crToRed[row.index], row.crRed);
-        EXPECT_EQ(tables.crToGreen[row.index], row.crGreen);
-        EXPECT_EQ(tables.cbToGreen[row.index], row.cbGreen);
-        EXPECT_EQ(tables.cbToBlue[row.index], row.cbBlue);
-    }
-    for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(tables.crToRed[i], Term(i, 113443)) << i;
-        ASSERT_EQ(tables.crToGreen[i], Term(i, 45744)) << i;
-        ASSERT_EQ(tables.cbToGreen[i], Term(i, 22020)) << i;
-        ASSERT_EQ(tables.cbToBlue[i], Term(i, 113508)) << i;
-    }
-}
-
 // Each pixel format, with picture sizes and offsets that are not whole blocks (odd
 // offsets put the picture's first column in the middle of a chroma sample), matches a plain
 // libtheora decode converted by the definition, frame by frame.
@@ -151,28 +122,32 @@ TEST(VideoDecoder, EveryPixelFormatAndOddPictureMatchesLibtheora)
         ASSERT_EQ(playback.frames.size(), reference.size());
         for (size_t f = 0; f < reference.size(); ++f) {
             for (size_t i = 0; i < reference[f].samples.size(); ++i) {
-                ASSERT_EQ(playback.frames[f][i], Expected(reference[f].samples[i]))
+                ASSERT_LE(TestSupport::ChannelDistance(playback.frames[f][i], Expected(reference[f].samples[i])), 1)
                     << "frame " << f << " pixel (" << i % playback.width << ", " << i / playback.width << ")";
             }
         }
     }
 }
 
-// Solid colours come through the lossy coding unchanged, and convert by the tables.
-TEST(VideoDecoder, SolidColoursConvertByTheTables)
+// Solid colours come through the lossy coding unchanged. Rec. 601 video range: black and
+// white levels 16 and 235 span 0-255, and chroma 16-240 the full colours.
+TEST(VideoDecoder, SolidColoursTakeTheirRec601Colours)
 {
     struct Case {
         YCbCr sample;
         uint32_t argb;
     };
     const Case cases[] = {
-        {{16, 128, 128}, 0xFF101010u},   // black level stays 16: luma is not rescaled
-        {{235, 128, 128}, 0xFFEBEBEBu},
-        {{81, 90, 240}, 0xFFFF0000u | (81 - Term(240, 45744) - Term(90, 22020)) << 8 |
-                            static_cast<uint32_t>(Clamp(81 + Term(90, 113508)))},
-        {{41, 240, 110}, Expected({41, 240, 110})},
-        {{0, 0, 0}, Expected({0, 0, 0})},
-        {{255, 255, 255}, Expected({255, 255, 255})},
+        {{16, 128, 128}, 0xFF000000u},   // black
+        {{235, 128, 128}, 0xFFFFFFFFu},  // white
+        {{126, 128, 128}, 0xFF808080u},  // mid grey
+        {{81, 90, 240}, 0xFFFE0000u},    // red
+        {{145, 54, 34}, 0xFF00FF01u},    // green
+        {{41, 240, 110}, 0xFF0000FFu},   // blue
+        {{210, 16, 146}, 0xFFFFFF00u},   // yellow
+        {{100, 160, 100}, 0xFF356CA2u},
+        {{0, 0, 0}, 0xFF008800u},        // out of range: each channel clamped
+        {{255, 255, 255}, 0xFFFF7DFFu},
     };
     for (th_pixel_fmt format : {TH_PF_420, TH_PF_422, TH_PF_444}) {
         std::vector<YCbCr> colours;
@@ -188,6 +163,41 @@ TEST(VideoDecoder, SolidColoursConvertByTheTables)
             EXPECT_EQ(playback.frames[i][0], cases[i].argb);
             EXPECT_EQ(playback.frames[i][255], cases[i].argb);
         }
+    }
+}
+
+// Clips that ffmpeg's libtheora encoder made, against ffmpeg's own decode of the same frame:
+// every pixel within 3 levels (its conversion rounds coarser than ours), in each chroma
+// format. Each chroma sample covers its pixels without interpolation, as ffmpeg's does, and
+// the picture is the one the stream codes (no post-processing filter).
+TEST(VideoDecoder, ClipsOfARealEncoderMatchItsOwnDecode)
+{
+    for (const char* format : {"420", "422", "444"}) {
+        SCOPED_TRACE(format);
+        const std::string name = std::string("bars-") + format;
+        const ClipBytes clip = TestSupport::ReadVideoFixture(name + ".ogv");
+        const std::vector<uint32_t> reference = TestSupport::ReadReferencePicture(name + ".rgb");
+        ASSERT_EQ(reference.size(), 64u * 32u);
+        const Playback playback = Play(clip);
+        ASSERT_TRUE(playback.opened);
+        ASSERT_EQ(playback.width, 64u);
+        ASSERT_EQ(playback.height, 32u);
+        ASSERT_EQ(playback.frames.size(), 1u);
+        int worst = 0;
+        long total = 0;
+        for (size_t i = 0; i < reference.size(); ++i) {
+            const int distance = TestSupport::ChannelDistance(playback.frames[0][i], reference[i]);
+            EXPECT_LE(distance, 3) << "pixel (" << i % 64 << ", " << i / 64 << ")";
+            worst = std::max(worst, distance);
+            for (int shift = 0; shift < 24; shift += 8)
+                total += std::abs(static_cast<int>((playback.frames[0][i] >> shift) & 0xFF) -
+                                  static_cast<int>((reference[i] >> shift) & 0xFF));
+        }
+        RecordProperty(name + "_worst", worst);
+        RecordProperty(name + "_mean", std::to_string(static_cast<double>(total) / (reference.size() * 3)));
+        // The bars' black and white reach the ends of the range.
+        EXPECT_EQ(playback.frames[0][8 * 64 + 4], 0xFF000000u);
+        EXPECT_EQ(playback.frames[0][8 * 64 + 12], 0xFFFFFFFFu);
     }
 }
 

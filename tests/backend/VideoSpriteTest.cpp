@@ -17,6 +17,7 @@
 #include "tests/support/FailureText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TheoraClip.h"
+#include "tests/support/VideoFixtures.h"
 
 using EngineCore::RenderSystem;
 using EngineCore::Resource;
@@ -40,18 +41,23 @@ HGE* Hge()
     return MobrixCore::HGESystemObject::Instance().GetObjectW();
 }
 
-// Frame i of the grey clips is the grey level 40 + 20 i; converted, the same value in
-// every colour channel.
+// Frame i of the grey clips has luma 40 + 20 i.
+uint8_t LumaOf(int frame)
+{
+    return static_cast<uint8_t>(40 + 20 * frame);
+}
+
+// Frame i's grey level, the same in every colour channel.
 int GreyOf(int frame)
 {
-    return 40 + 20 * frame;
+    return static_cast<int>(TestSupport::ExpectedPixel({LumaOf(frame), 128, 128}) & 0xFF);
 }
 
 TestSupport::ClipBytes GreyClip(int frames, int width = 16, int height = 16)
 {
     std::vector<TestSupport::YCbCr> colours;
     for (int i = 0; i < frames; ++i)
-        colours.push_back({static_cast<uint8_t>(GreyOf(i)), 128, 128});
+        colours.push_back({LumaOf(i), 128, 128});
     TestSupport::ClipFormat format;
     format.pictureWidth = width;
     format.pictureHeight = height;
@@ -143,9 +149,9 @@ TEST_F(VideoSpriteTest, NewVideoIsPausedAndStartsTransparent)
     EXPECT_EQ(Shown(video), GreyOf(0));
 }
 
-// At most one frame per call; lateness is carried as debt and a whole period of debt
-// steps a frame whatever the elapsed time; elapsed time equal to the period is not late.
-TEST_F(VideoSpriteTest, FramesFollowTheDebtRule)
+// At most one frame per call, each due a period after the one before was due: the time a
+// late frame was late counts toward the next; exactly one period is not late.
+TEST_F(VideoSpriteTest, FramesFollowTheClipsClock)
 {
     HGESpriteVideo& video = Video();
     video.SetVideoFile((folder / "grey.ogv").c_str());
@@ -153,15 +159,14 @@ TEST_F(VideoSpriteTest, FramesFollowTheDebtRule)
     video.VideoPlay();
     struct Call {
         float dt;
-        int frame;  // shown after the call; -1: nothing shown yet
+        int frame;  // shown after the call
     };
     const Call calls[] = {
-        {0.09375f, 0},  // late by 1/32: debt 1/32
-        {0.03125f, 0},  // 1/32 elapsed, debt below a period
-        {0.09375f, 1},  // 1/8 elapsed: debt 3/32
-        {0.03125f, 2},  // the debt pays for this one: debt 1/32, elapsed 0
-        {kPeriod, 2},   // exactly one period is not late
-        {0.0f, 2},
+        {0.09375f, 0},  // 1/32 late
+        {0.03125f, 0},  // a period since frame 0 was due
+        {0.09375f, 1},  // 3/32 late
+        {0.03125f, 2},  // due 1/32 ago: the clock keeps that
+        {0.0f, 2},      // exactly a period since frame 2 was due
         {0.001f, 3},
         {10.0f, 3},     // the end of the data: the sprite hides itself, still playing
     };
@@ -169,7 +174,7 @@ TEST_F(VideoSpriteTest, FramesFollowTheDebtRule)
     for (const Call& call : calls) {
         SCOPED_TRACE(index++);
         video.Update(call.dt);
-        EXPECT_EQ(Shown(video), call.frame < 0 ? 0 : GreyOf(call.frame));
+        EXPECT_EQ(Shown(video), GreyOf(call.frame));
     }
     EXPECT_FALSE(video.IsVisible());
     EXPECT_FALSE(video.IsVideoPause());
@@ -183,6 +188,66 @@ TEST_F(VideoSpriteTest, FramesFollowTheDebtRule)
     video.Update(10.0f);
     EXPECT_TRUE(video.IsVisible());
     EXPECT_EQ(Shown(video), GreyOf(0));
+}
+
+// A long stall (a load, a slow frame) is caught up by a few frames at one a call, not
+// replayed at the game's rate.
+TEST_F(VideoSpriteTest, AStallIsCaughtUpByAFewFramesOnly)
+{
+    folder.WriteFile("eight.ogv", GreyClip(8));
+    HGESpriteVideo& video = Video();
+    video.SetVideoFile((folder / "eight.ogv").c_str());
+    video.SetVisible(true);
+    video.VideoPlay();
+    std::vector<int> shown;
+    video.Update(10.0f);
+    shown.push_back(Shown(video));
+    for (int i = 0; i < 5; ++i) {
+        video.Update(0.001f);
+        shown.push_back(Shown(video));
+    }
+    EXPECT_THAT(shown, testing::ElementsAre(GreyOf(0), GreyOf(1), GreyOf(2), GreyOf(3), GreyOf(3), GreyOf(3)));
+}
+
+// Clips that ffmpeg's encoder made play at their own rate whatever the game's frame time
+// (frames counted over game time, Update driven with a fixed step), looping included.
+TEST_F(VideoSpriteTest, ClipsPlayAtTheirOwnRate)
+{
+    struct Case {
+        const char* file;
+        double framesPerSecond;
+        float dt;
+        double seconds;
+        bool loop;
+    };
+    const Case cases[] = {
+        {"count-30fps.ogv", 30, 0.01f, 4, false},   {"count-30fps.ogv", 30, 1.0f / 60, 4, false},
+        {"count-30fps.ogv", 30, 1.0f / 30, 4, false}, {"count-25fps.ogv", 25, 0.01f, 4, false},
+        {"count-25fps.ogv", 25, 1.0f / 60, 4, false}, {"count-25fps.ogv", 25, 1.0f / 30, 4, false},
+        {"count-25fps.ogv", 25, 1.0f / 60, 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at dt " + std::to_string(c.dt) + (c.loop ? " looping" : ""));
+        HGESpriteVideo& video = Video(std::string(c.file) + std::to_string(c.dt) + (c.loop ? "loop" : ""));
+        video.SetVideoFile(TestSupport::VideoFixturePath(c.file).c_str());
+        video.SetVideoLoop(c.loop);
+        video.SetVisible(true);
+        video.VideoPlay();
+        const int calls = static_cast<int>(c.seconds / c.dt);
+        int frames = 0;
+        int last = Shown(video);
+        for (int i = 0; i < calls; ++i) {
+            video.Update(c.dt);
+            const int now = Shown(video);
+            if (now != last)
+                ++frames;
+            last = now;
+        }
+        ASSERT_TRUE(video.IsVisible());
+        const double rate = frames / (calls * static_cast<double>(c.dt));
+        RecordProperty(std::string(c.file) + "_" + std::to_string(c.dt) + (c.loop ? "_loop" : ""), std::to_string(rate));
+        EXPECT_NEAR(rate, c.framesPerSecond, c.framesPerSecond * 0.05);
+    }
 }
 
 TEST_F(VideoSpriteTest, PauseHoldsAndLoopRestarts)
@@ -204,9 +269,9 @@ TEST_F(VideoSpriteTest, PauseHoldsAndLoopRestarts)
         video.Update(1.0f);
         shown.push_back(Shown(video));
     }
-    // Frames 2 and 3, the end (which restarts), then 0 to 3 again and the next end.
-    EXPECT_THAT(shown, testing::ElementsAre(GreyOf(2), GreyOf(3), GreyOf(3), GreyOf(0), GreyOf(1), GreyOf(2),
-                                            GreyOf(3), GreyOf(3)));
+    // Frames 2 and 3, then the end, which shows frame 0 at once, and on.
+    EXPECT_THAT(shown, testing::ElementsAre(GreyOf(2), GreyOf(3), GreyOf(0), GreyOf(1), GreyOf(2), GreyOf(3),
+                                            GreyOf(0), GreyOf(1)));
     EXPECT_TRUE(video.IsVisible());
 }
 

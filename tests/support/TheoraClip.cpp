@@ -5,6 +5,7 @@
 #include <theora/theoraenc.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -233,25 +234,35 @@ FramePainter PatternFrames()
 
 namespace {
 
-int Term(int sample, double factor)
+uint32_t Channel(double value)
 {
-    return static_cast<int>(std::floor(((sample - 128) * factor + 32768.0) / 65536.0));
-}
-
-uint32_t Channel(int value)
-{
-    return static_cast<uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+    const double rounded = std::floor(value + 0.5);
+    return static_cast<uint32_t>(rounded < 0.0 ? 0.0 : (rounded > 255.0 ? 255.0 : rounded));
 }
 
 }  // namespace
 
 uint32_t ExpectedPixel(const YCbCr& s)
 {
-    const int y = s[0], cb = s[1], cr = s[2];
-    const uint32_t blue = Channel(y + Term(cb, 113508));
-    const uint32_t green = Channel(y - Term(cr, 45744) - Term(cb, 22020));
-    const uint32_t red = Channel(y + Term(cr, 113443));
+    // Rec. 601 in video range: luma 16-235 and chroma 16-240 to 0-255, BT.601's weights.
+    const double y = (s[0] - 16) * 255.0 / 219.0;
+    const double cb = (s[1] - 128) * 255.0 / 224.0;
+    const double cr = (s[2] - 128) * 255.0 / 224.0;
+    const double kr = 0.299, kb = 0.114, kg = 1.0 - kr - kb;
+    const uint32_t red = Channel(y + 2.0 * (1.0 - kr) * cr);
+    const uint32_t green = Channel(y - 2.0 * (1.0 - kb) * kb / kg * cb - 2.0 * (1.0 - kr) * kr / kg * cr);
+    const uint32_t blue = Channel(y + 2.0 * (1.0 - kb) * cb);
     return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
+int ChannelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        worst = std::max(worst, d < 0 ? -d : d);
+    }
+    return worst;
 }
 
 bool ExtractTheoraPackets(const ClipBytes& bytes, TheoraPackets& out)
@@ -333,9 +344,8 @@ bool DecodeWithLibtheora(const ClipBytes& bytes, std::vector<DecodedPicture>& pi
     th_dec_ctx* decoder = ok ? th_decode_alloc(&info, setup) : nullptr;
     th_setup_free(setup);
     if (decoder) {
-        // The same post-processing the player asks for.
+        // No post-processing, as the player.
         int level = 0;
-        th_decode_ctl(decoder, TH_DECCTL_GET_PPLEVEL_MAX, &level, sizeof level);
         th_decode_ctl(decoder, TH_DECCTL_SET_PPLEVEL, &level, sizeof level);
         const int xShift = info.pixel_fmt == TH_PF_444 ? 0 : 1;
         const int yShift = info.pixel_fmt == TH_PF_420 ? 1 : 0;

@@ -50,8 +50,12 @@ FramePainter SolidFrames(const std::vector<YCbCr>& colours);
 // Luma that differs from pixel to pixel and chroma that changes from one chroma sample to
 // the next and from frame to frame, so that a wrong offset, stride or subsampling shows.
 FramePainter PatternFrames();
-// The BGRA pixel of a sample by the conversion's definition, worked out in doubles.
+// The BGRA pixel of a sample by the conversion's definition (Rec. 601, video range), worked
+// out in doubles and rounded. A conversion in fixed point may land one level off where the
+// exact value lies within a hair of a half.
 uint32_t ExpectedPixel(const YCbCr& sample);
+// The largest difference between the bytes of two pixels.
+int ChannelDistance(uint32_t a, uint32_t b);
 
 // The pictures of a clip as libtheora decodes them: one Y'CbCr triple per picture pixel,
 // top row first, one vector per new frame (duplicates and broken packets give none).

@@ -1,8 +1,10 @@
 // Video frames as they reach the screen: each pixel format and odd pictures drawn by the
-// render system's frame, read back and compared with a plain libtheora decode.
+// render system's frame, read back and compared with a plain libtheora decode, and clips of
+// a real encoder compared with that encoder's own decode.
 #include "backend/Base/HGESpriteVideo.h"
 #include "tests/backend/gl/BackendWindow.h"
 #include "tests/support/TheoraClip.h"
+#include "tests/support/VideoFixtures.h"
 
 using namespace BackendTest;
 using EngineCore::RenderSystem;
@@ -91,7 +93,8 @@ TEST(VideoPicture, FramesOfEveryFormatReachTheScreenExactly)
                         inside ? Rgb(TestSupport::ExpectedPixel(picture.samples[static_cast<size_t>(py * c.width + px)]))
                                : 0u;
                     const uint32_t got = Rgb(screen[static_cast<size_t>(y * BackendWindow::kWidth + x)]);
-                    if (got != want && wrong++ < 3)
+                    // One level off where the exact value lies within a hair of a half.
+                    if (ColourDistance(got, want) > 1 && wrong++ < 3)
                         ADD_FAILURE() << "at (" << x << ", " << y << ") got " << std::hex << got << " want " << want;
                 }
             }
@@ -109,6 +112,55 @@ TEST(VideoPicture, FramesOfEveryFormatReachTheScreenExactly)
         }
     };
     window.RunFrames(static_cast<int>(std::size(cases)) * 2 + 1);
+}
+
+// The bars clips ffmpeg's libtheora encoder made, drawn at the top left of the screen, one
+// after the other: every
+// pixel within 3 levels of ffmpeg's decode of the frame, black bars 0 and white bars 255.
+TEST(VideoPicture, BarsOfARealEncoderAreDrawnInTheirColours)
+{
+    const char* const formats[] = {"420", "422", "444"};
+    BackendWindow window;
+    window.Open();
+    std::vector<std::shared_ptr<Sprite>> videos;
+    window.onRender = [&] { RenderSystem::Instance().Update(1.0f / 60.0f); };
+    window.onUpdate = [&](int frame) {
+        // Case i is set up by frame 4i + 1; its frame is due at the third update (25 frames a
+        // second, updates of 1/60 s), and the update of frame 4i + 4 reads it back. The clip
+        // loops so that its one frame stays.
+        const int reading = frame / 4 - 1;
+        if (frame % 4 == 0 && reading < static_cast<int>(std::size(formats))) {
+            const std::string name = std::string("bars-") + formats[reading];
+            SCOPED_TRACE(name);
+            const std::vector<uint32_t> reference = TestSupport::ReadReferencePicture(name + ".rgb");
+            ASSERT_EQ(reference.size(), 64u * 32u);
+            const std::vector<uint32_t> screen = window.ReadScreen();
+            int wrong = 0;
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    const uint32_t got = Rgb(screen[static_cast<size_t>(y * BackendWindow::kWidth + x)]);
+                    const uint32_t want = Rgb(reference[static_cast<size_t>(y * 64 + x)]);
+                    if (ColourDistance(got, want) > 3 && wrong++ < 3)
+                        ADD_FAILURE() << "at (" << x << ", " << y << ") got " << std::hex << got << " want " << want;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(Rgb(screen[8 * BackendWindow::kWidth + 4]), 0x000000u);
+            EXPECT_EQ(Rgb(screen[8 * BackendWindow::kWidth + 12]), 0xFFFFFFu);
+            videos.back()->SetVisible(false);
+        }
+        const int setting = frame / 4;
+        if (frame % 4 == 1 && setting < static_cast<int>(std::size(formats))) {
+            const std::string name = std::string("bars-") + formats[setting];
+            videos.push_back(MakeVideo(name));
+            Sprite& video = *videos.back();
+            video.SetVideoFile(TestSupport::VideoFixturePath(name + ".ogv").c_str());
+            video.SetVideoLoop(true);
+            video.SetVisible(true);
+            video.VideoPlay();
+        }
+    };
+    window.RunFrames(static_cast<int>(std::size(formats)) * 4 + 1);
 }
 
 // Full-screen fit of a 16 x 16 video on the 64 x 48 game area: scale 3, centred across;
