@@ -20,7 +20,7 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_all
 
 corpus="$build/corpus"
 "$build/fuzz/fuzz_seeds" "$corpus"
-mkdir -p "$corpus/lua_text" "$corpus/lua_chunk" "$corpus/picture" "$corpus/texture"
+mkdir -p "$corpus/lua_text" "$corpus/lua_chunk" "$corpus/picture" "$corpus/texture" "$corpus/video"
 # The BMPs common tools write, and hand-made run-length files, seed both image targets.
 cp "$root"/tests/data/bmp/*.bmp "$corpus/picture/"
 cp "$root"/tests/data/bmp/*.bmp "$corpus/texture/"
