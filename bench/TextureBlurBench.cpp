@@ -1,15 +1,21 @@
-// Blurs a 1024 x 1024 texture in memory with one and with four passes, on one
-// thread ("serial") and on every OpenMP thread ("openmp").
-//   build/bench/TextureBlurBench
+// One blur of a 1024 x 1024 texture in memory (one and four passes over all its rows), on a
+// quiet machine and while another thread draws frames through the platform layer: with a
+// software renderer that thread keeps one drawing thread per core busy, as a loading screen
+// does while a loading state blurs. The blur's own figures are the ones that count; the
+// drawing thread's frames per second show what the blur takes from it.
+//
+//   SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ./build/bench/TextureBlurBench
 #include <benchmark/benchmark.h>
 
-#include <omp.h>
-
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/Renderer/Texture.h"
+#include "platform/hge/hge.h"
 
 namespace {
 
@@ -33,34 +39,107 @@ public:
     std::vector<uint32_t> pixels;
 };
 
-void Blur(benchmark::State& state, bool parallel)
+// Draws frames of 4,000 alpha-blended 48 x 48 quads at 1024 x 768 on its own thread, from
+// its start to its end, and counts them.
+class DrawingThread {
+public:
+    DrawingThread() : _thread([this] { Run(); })
+    {
+        while (!_started.load()) {
+            std::this_thread::yield();
+        }
+    }
+    ~DrawingThread()
+    {
+        _stop = true;
+        _thread.join();
+    }
+    bool Drawing() const { return _drawing.load(); }
+    long Frames() const { return _frames.load(); }
+
+private:
+    void Run()
+    {
+        HGE* hge = hgeCreate(HGE_VERSION);
+        hge->System_SetState(HGE_WINDOWED, true);
+        hge->System_SetState(HGE_SCREENWIDTH, 1024);
+        hge->System_SetState(HGE_SCREENHEIGHT, 768);
+        const bool open = hge->System_Initiate();
+        _drawing = open;
+        _started = true;
+        if (open) {
+            HTEXTURE texture = hge->Texture_Create(48, 48);
+            DWORD* p = hge->Texture_Lock(texture, false);
+            for (int i = 0; i < 48 * 48; ++i) {
+                p[i] = 0x80FFFFFFu;
+            }
+            hge->Texture_Unlock(texture);
+            hgeQuad quad{};
+            quad.blend = BLEND_DEFAULT;
+            quad.tex = texture;
+            for (unsigned frame = 0; !_stop.load(); ++frame) {
+                hge->Gfx_BeginScene();
+                hge->Gfx_Clear(0xFF000000);
+                for (int i = 0; i < 4000; ++i) {
+                    const float x = float((i * 37 + frame * 3) % 976);
+                    const float y = float((i * 53 + frame * 2) % 720);
+                    const float xs[4] = {x, x + 48, x + 48, x};
+                    const float ys[4] = {y, y, y + 48, y + 48};
+                    for (int v = 0; v < 4; ++v) {
+                        quad.v[v] = hgeVertex{xs[v], ys[v], 0.5f, 0xFFFF8040u, float(v == 1 || v == 2),
+                                              float(v >= 2)};
+                    }
+                    hge->Gfx_RenderQuad(&quad);
+                }
+                hge->Gfx_EndScene();
+                ++_frames;
+            }
+            hge->Texture_Free(texture);
+            hge->System_Shutdown();
+        }
+        hge->Release();
+    }
+
+    std::atomic<bool> _stop{false};
+    std::atomic<bool> _started{false};
+    std::atomic<bool> _drawing{false};
+    std::atomic<long> _frames{0};
+    std::thread _thread;
+};
+
+void Blur(benchmark::State& state, MemoryTexture& texture)
 {
     const unsigned passes = static_cast<unsigned>(state.range(0));
-    const int saved = omp_get_max_threads();
-    omp_set_num_threads(parallel ? saved : 1);
-    MemoryTexture texture;
     for (auto _ : state) {
         texture.MakeBlur(passes, kSize);
         benchmark::DoNotOptimize(texture.pixels.data());
     }
-    omp_set_num_threads(saved);
-    state.counters["threads"] = parallel ? saved : 1;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kSize) * kSize * passes);
 }
 
-void BM_BlurSerial(benchmark::State& state)
+void BM_Blur(benchmark::State& state)
 {
-    Blur(state, false);
+    MemoryTexture texture;
+    Blur(state, texture);
 }
 
-void BM_BlurOpenMP(benchmark::State& state)
+void BM_BlurWhileDrawing(benchmark::State& state)
 {
-    Blur(state, true);
+    MemoryTexture texture;
+    DrawingThread drawing;
+    if (!drawing.Drawing()) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    const long before = drawing.Frames();
+    Blur(state, texture);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(drawing.Frames() - before), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
-BENCHMARK(BM_BlurSerial)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BlurOpenMP)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Blur)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlurWhileDrawing)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,6 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
-find_package(OpenMP REQUIRED COMPONENTS CXX)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 
 # The C++ build of Lua: a Lua error unwinds C++ frames instead of jumping over them.

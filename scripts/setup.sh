@@ -2,8 +2,8 @@
 # Installs every Debian 12 package the build, the demo and the tests need.
 # Idempotent: packages already present are not touched.
 #   scripts/setup.sh          what the build, the demo and the tests need
-#   scripts/setup.sh --fuzz   that, plus clang with its fuzzer and sanitizer runtimes and
-#                             LLVM's OpenMP (scripts/fuzz.sh)
+#   scripts/setup.sh --fuzz   that, plus clang with its fuzzer and sanitizer runtimes
+#                             (scripts/fuzz.sh)
 set -eu
 
 PACKAGES="g++ cmake ninja-build pkg-config git
@@ -24,7 +24,7 @@ if [ "${1:-}" = "--fuzz" ]; then
     # libclang-rt-14-dev (libFuzzer, the sanitizers) and llvm-14 (llvm-symbolizer: without
     # it reports carry no function names and the leak suppressions never match) are only
     # recommended by clang.
-    PACKAGES="$PACKAGES clang libclang-rt-14-dev libomp-14-dev llvm-14"
+    PACKAGES="$PACKAGES clang libclang-rt-14-dev llvm-14"
 fi
 
 missing=""

@@ -21,10 +21,6 @@ elif [ "${1:-}" = "--threads" ]; then
     build="$root/build-tsan"
     cmake_extra="-DRUNTIME_SANITIZE_THREADS=ON -DRUNTIME_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
     ctest_extra="-L ^game$|-threads$"
-    # OpenMP's worker threads synchronise inside libgomp, which ThreadSanitizer cannot
-    # see: the texture blur's parallel loops would be reported as races. One OpenMP
-    # thread keeps the sanitizer's view exact; the blur's own tests cover threading.
-    export OMP_NUM_THREADS=1
 fi
 
 . "$root/scripts/headless-env.sh"

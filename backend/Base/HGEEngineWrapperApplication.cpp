@@ -135,11 +135,8 @@ public:
             hge->System_SetState(HGE_TITLE, title.c_str());
     }
 
-    static void MinimizeWindow()
-    {
-        if (IsMainThread())
-            Hge()->Window_Minimize();
-    }
+    // Any thread: the platform layer hands the minimise to the window's thread.
+    static void MinimizeWindow() { Hge()->Window_Minimize(); }
 
     static void SetSystemCursor(bool enabled) { Hge()->System_SetState(HGE_HIDEMOUSE, !enabled); }
 

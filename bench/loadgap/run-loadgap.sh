@@ -36,6 +36,7 @@ for k in range(1, 7):
 PY
 cases="${*:-blur group textures texts display}"
 runs="${LOADGAP_RUNS:-3}"
+mkdir -p "$work/Base/States"
 printf '%-9s %11s %11s %11s   %s\n' case median_ms worst_ms worst/median 'loading frames per run'
 for case in $cases; do
     [ -f "$here/cases/$case.lua" ] || { echo "unknown case $case" >&2; exit 2; }

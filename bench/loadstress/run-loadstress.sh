@@ -35,7 +35,6 @@ for k in (1, 2, 3):
     tone.writeframes(b''.join(struct.pack('<h', int(8000 * math.sin(i * 0.05 * k))) for i in range(22050)))
     tone.close()
 PY
-export OMP_NUM_THREADS=1
 status=0
 (cd "$work" && timeout 600 "$keldry" -resource Base -windowed -nosound) || status=$?
 grep -A2 "STRESS ENDS" "$work/docs/Vexa.log" | sed -n 3p | sed 's/Value data: /calls the loading screen had made when the loading state ended its own: /' || true

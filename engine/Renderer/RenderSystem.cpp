@@ -250,19 +250,22 @@ void RenderSystem::Update(float dt)
 {
     // The thread that draws goes first at the render lock: a loading frame waits for one
     // guarded call of the loader thread at most.
+    // The flag is read and the loading frame drawn under one hold of the lock, so that frame
+    // waits for the loader once, not again between the two.
     _impl->lock.Favour(std::this_thread::get_id());
-    if (IsWaiting()) {
+    std::unique_lock<FairMutex> locker(_impl->lock);
+    if (_impl->waiting) {
         UpdateWaiting(dt);
     } else {
+        locker.unlock();
         UpdateNormal(dt);
     }
 }
 
+// Runs under the render lock: the loader thread makes and destroys sprites meanwhile, and
+// waits on the lock until the loading frame is drawn.
 void RenderSystem::UpdateWaiting(float dt)
 {
-    // The loader thread makes and destroys sprites meanwhile; it waits on this
-    // lock until the loading frame is drawn.
-    const std::lock_guard<FairMutex> locker(_impl->lock);
     const auto found = _impl->sprites.find(kSystemState);
     if (found == _impl->sprites.end()) {
         return;

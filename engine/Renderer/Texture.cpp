@@ -57,35 +57,46 @@ void Texture::SetSize(unsigned width, unsigned height)
 
 // The blur works on a copy of the rows, outside the pixels lock: a hit test or a draw of the
 // other side waits for two short copies, never for the passes. Only the colour is written
-// back, over the texels' alpha as it is then, so an alpha written meanwhile stays.
+// back, over the texels' alpha as it is then, so an alpha written meanwhile stays. A second
+// blur of this texture waits at the blur lock until the first has written back, so it
+// blurs the first one's result.
 bool Texture::MakeBlur(unsigned passes, unsigned rows)
 {
-    const unsigned blurred = std::min(rows, _height);
-    const size_t count = static_cast<size_t>(_width) * blurred;
+    std::unique_lock<std::mutex> queued(_blurLock, std::try_to_lock);
+    if (!queued.owns_lock()) {
+        ++_blursQueued;
+        queued.lock();
+        --_blursQueued;
+    }
     std::vector<uint32_t> copy;
+    unsigned width = 0;
+    unsigned blurred = 0;
     {
         const std::lock_guard<std::mutex> held(_pixelsLock);
         uint32_t* pixels = nullptr;
         if (!Lock(0, 0, _width, _height, true, pixels)) {
             return false;
         }
+        width = _width;
+        blurred = std::min(rows, _height);
         if (pixels != nullptr && passes > 0) {
-            copy.assign(pixels, pixels + count);
+            copy.assign(pixels, pixels + static_cast<size_t>(width) * blurred);
         }
         Unlock();
     }
     if (copy.empty()) {
         return true;
     }
-    BlurCopy(copy.data(), _width, blurred, passes);
+    BlurCopy(copy.data(), width, blurred, passes);
 
     const std::lock_guard<std::mutex> held(_pixelsLock);
     uint32_t* pixels = nullptr;
     if (!Lock(0, 0, _width, _height, false, pixels)) {
         return false;
     }
-    if (pixels != nullptr) {
-        for (size_t i = 0; i < count; ++i) {
+    // A picture given another size meanwhile no longer has the rows that were blurred.
+    if (pixels != nullptr && _width == width && _height >= blurred) {
+        for (size_t i = 0; i < copy.size(); ++i) {
             pixels[i] = (pixels[i] & 0xFF000000u) | (copy[i] & 0x00FFFFFFu);
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,10 @@ namespace EngineCore {
 // pass over the texels: the loading frame may wait for them. It is taken after the render
 // lock and any class-wide record lock, never before them, and nothing else is taken under
 // it but the back-end's own store lock.
+//
+// Blurs of one texture add up: each holds the texture's blur lock from its copy to its
+// write-back, so a second blur copies what the first wrote. The blur lock is taken before
+// the pixels lock and never under it or under the render lock; only blurs wait for it.
 class Texture : public Resource {
 public:
     Texture();
@@ -43,11 +48,14 @@ public:
 
     // Held by whoever locks the texels, for as long as they stay locked.
     std::mutex& PixelsLock() const { return _pixelsLock; }
+    // Blurs of this texture waiting for another to end. For tests: a blur known to queue.
+    unsigned BlursQueued() const { return _blursQueued.load(); }
 
 protected:
     void SetSize(unsigned width, unsigned height);
     // MakeBlur's passes over its copy of the top `rows` rows, `width` texels each; runs with
-    // no lock held, so the other side of a load reads and writes the texels meanwhile.
+    // only the blur lock held, so the other side of a load reads and writes the texels
+    // meanwhile.
     virtual void BlurCopy(uint32_t* copy, unsigned width, unsigned rows, unsigned passes);
 
 private:
@@ -61,6 +69,8 @@ private:
     unsigned _height = 0;
     // Each texture has its own: a copy does not share the original's.
     mutable std::mutex _pixelsLock;
+    std::mutex _blurLock;
+    std::atomic<unsigned> _blursQueued{0};
 };
 
 }  // namespace EngineCore

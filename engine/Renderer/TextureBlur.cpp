@@ -1,7 +1,10 @@
 #include "engine/Renderer/TextureBlur.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
+
+#include "engine/System/WorkTeam.h"
 
 namespace EngineCore {
 
@@ -20,6 +23,18 @@ const float kByteToUnit = 1.0f / 255.0f;
 // Columns per block of the column pass: a block's slice of a row is a few whole
 // cache lines, and its running sums stay in the first-level cache.
 const int kColumnBlock = 64;
+
+// Rows per chunk of the row pass: enough work per chunk to be worth handing out, and chunks
+// enough (24 for 384 rows) that a thread the system does not run costs little.
+const int kRowsPerChunk = 16;
+
+// A thread of the team per this many texels at least: below it, starting a thread costs more
+// than its share of the work saves.
+const size_t kTexelsPerThread = 32768;
+
+// The team never grows past this, however many cores: the blur asks for a few rows of one
+// texture, and the renderer's threads share the same cores.
+const size_t kMaxThreads = 8;
 
 float Red(uint32_t p)
 {
@@ -134,7 +149,20 @@ void BlurLine(const uint32_t* in, int count, uint32_t* out, float* scratch)
     }
 }
 
+unsigned BlurThreads(unsigned width, unsigned rows)
+{
+    const size_t texels = static_cast<size_t>(width) * rows;
+    const size_t byWork = std::max<size_t>(1, texels / kTexelsPerThread);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<size_t>({byWork, cores, kMaxThreads}));
+}
+
 void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes)
+{
+    BlurTopRows(pixels, width, rows, passes, BlurThreads(width, rows));
+}
+
+void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes, unsigned threads)
 {
     const int passCount = static_cast<int>(passes);
     if (pixels == nullptr || width == 0 || rows == 0 || passCount <= 0) {
@@ -142,28 +170,41 @@ void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passe
     }
     const int w = static_cast<int>(width);
     const int r = static_cast<int>(rows);
+    const int rowChunks = (r + kRowsPerChunk - 1) / kRowsPerChunk;
     const int blocks = (w + kColumnBlock - 1) / kColumnBlock;
-#pragma omp parallel
-    {
-        std::vector<float> scratch(BlurLineScratchSize(w));
-        std::vector<uint32_t> line(static_cast<size_t>(w));
-        std::vector<float> ring(static_cast<size_t>(kTaps) * 3 * kColumnBlock);
-        std::vector<float> sums(3 * static_cast<size_t>(kColumnBlock));
-        for (int pass = 0; pass < passCount; ++pass) {
-            // Each loop ends with a barrier: the columns start from finished rows,
-            // and the next pass from finished columns.
-#pragma omp for schedule(static)
-            for (int i = 0; i < r; ++i) {
-                uint32_t* row = pixels + static_cast<size_t>(i) * width;
-                BlurLine(row, w, line.data(), scratch.data());
-                std::copy(line.begin(), line.end(), row);
-            }
-#pragma omp for schedule(static)
-            for (int block = 0; block < blocks; ++block) {
-                const int x0 = block * kColumnBlock;
-                BlurColumnBlock(pixels, width, r, x0, std::min(kColumnBlock, w - x0), ring, sums);
-            }
+    WorkTeam team(std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(std::max(rowChunks, blocks)))));
+    struct Scratch {
+        std::vector<float> line;
+        std::vector<uint32_t> out;
+        std::vector<float> ring;
+        std::vector<float> sums;
+    };
+    std::vector<Scratch> scratch(team.Size());
+    for (Scratch& s : scratch) {
+        s.line.resize(BlurLineScratchSize(w));
+        s.out.resize(static_cast<size_t>(w));
+        s.ring.resize(static_cast<size_t>(kTaps) * 3 * kColumnBlock);
+        s.sums.resize(3 * static_cast<size_t>(kColumnBlock));
+    }
+    const auto blurRows = [&](int chunk, unsigned worker) {
+        Scratch& s = scratch[worker];
+        const int end = std::min(r, (chunk + 1) * kRowsPerChunk);
+        for (int i = chunk * kRowsPerChunk; i < end; ++i) {
+            uint32_t* row = pixels + static_cast<size_t>(i) * width;
+            BlurLine(row, w, s.out.data(), s.line.data());
+            std::copy(s.out.begin(), s.out.end(), row);
         }
+    };
+    const auto blurColumns = [&](int block, unsigned worker) {
+        Scratch& s = scratch[worker];
+        const int x0 = block * kColumnBlock;
+        BlurColumnBlock(pixels, width, r, x0, std::min(kColumnBlock, w - x0), s.ring, s.sums);
+    };
+    for (int pass = 0; pass < passCount; ++pass) {
+        // Each loop returns once all its chunks are done: the columns start from finished
+        // rows, and the next pass from finished columns.
+        team.For(rowChunks, blurRows);
+        team.For(blocks, blurColumns);
     }
 }
 

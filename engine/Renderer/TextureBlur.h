@@ -19,9 +19,16 @@ void BlurLine(const uint32_t* in, int count, uint32_t* out, float* scratch);
 // Blurs rows 0..rows-1 of an image `width` pixels wide (pitch = width) in place:
 // per pass every row, then every column over those rows, with the same
 // arithmetic as BlurLine. A `passes` value whose signed reading is 0 or negative
-// makes no pass. Work is shared out among OpenMP threads by rows and by blocks
-// of columns; every output pixel is computed the same way whatever thread
-// computes it, so the result does not depend on the number of threads.
+// makes no pass. Work is shared out among a team of `threads` threads (the caller
+// and helpers made for the call, which sleep while they wait) by chunks of rows
+// and by blocks of columns; every output pixel is computed the same way whatever
+// thread computes it, so the result does not depend on the number of threads.
+void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes, unsigned threads);
+// The same with the team the program chooses: BlurThreads(width, rows).
 void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes);
+
+// The program's team size for a blur of `rows` rows `width` wide: one thread per share of
+// work worth a thread, no more than the cores, and at most eight.
+unsigned BlurThreads(unsigned width, unsigned rows);
 
 }  // namespace EngineCore

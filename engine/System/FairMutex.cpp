@@ -14,12 +14,21 @@ void FairMutex::lock()
         // Counted from before the attempt, so a holder that lets go and asks again finds
         // this thread waiting, however soon it asks.
         _waiting.fetch_add(1);
+        // Lowered however the attempt ends: a mutex that throws must not leave the others
+        // waiting for a turn that never comes.
+        struct Asking {
+            FairMutex& self;
+            ~Asking()
+            {
+                {
+                    const std::lock_guard<std::mutex> turn(self._turnLock);
+                    self._waiting.fetch_sub(1);
+                }
+                self._turn.notify_all();
+            }
+        };
+        const Asking asking{*this};
         _mutex.lock();
-        {
-            const std::lock_guard<std::mutex> turn(_turnLock);
-            _waiting.fetch_sub(1);
-        }
-        _turn.notify_all();
     } else {
         // The favoured thread asked: it goes first.
         if (_waiting.load() > 0) {

@@ -156,7 +156,11 @@ const char* Engine::System_GetState(hgeStringState state) {
 }
 
 void Engine::Window_Minimize() {
-    if (window_) SDL_MinimizeWindow(window_);
+    // Any thread (a survey link opened by a loading state's script); SDL minimises on the
+    // window's thread.
+    if (!Running()) return;
+    minimise_.Ask(true);
+    if (OnGlThread()) ApplyMinimise();
 }
 
 void Engine::Window_Restore() {

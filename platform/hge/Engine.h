@@ -171,6 +171,8 @@ private:
     // (WindowRequest.h); `always` applies it even when nothing was asked, as a new window
     // needs.
     void ApplyCursor(bool always = false);
+    // The window's thread minimises the window when that was asked since it last looked.
+    void ApplyMinimise();
 
     // Input.cpp
     // The window's thread moves SDL's pointer to the warp asked since it last did.
@@ -193,6 +195,8 @@ private:
     bool windowed_ = false;
     // Any thread: a script of a loading state shows or hides the system cursor.
     WindowRequest<bool> hideMouse_{true};
+    // Any thread: a minimise asked, for the window's thread.
+    WindowRequest<bool> minimise_{false};
     bool showSplash_ = false;
     bool stretch_ = false;
     int width_ = 800;

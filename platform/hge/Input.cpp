@@ -8,7 +8,9 @@ namespace hgeplatform {
 void Engine::Input_GetMousePos(float* x, float* y) { input_.MousePos(x, y); }
 
 void Engine::Input_SetMousePos(float x, float y) {
-    if (!Running() || !window_) return;
+    // Any thread: a running engine has its window, which only the window's thread reads
+    // (ApplyMouseWarp).
+    if (!Running()) return;
     const DisplayMapping mapping = Mapping();
     const float wx = mapping.WindowX(x);
     const float wy = mapping.WindowY(y);

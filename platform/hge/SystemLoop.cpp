@@ -140,6 +140,7 @@ void Engine::StartRunning() {
     SDL_StartTextInput();
     input_.SetMouseOver(SDL_GetMouseFocus() == window_);
     ApplyCursor(true);
+    minimise_ = WindowRequest<bool>(false);  // a minimise asked of an earlier window is void
     ApplyIcon();
     UpdateMapping();
     if (audioLoopback_)
@@ -168,6 +169,11 @@ void Engine::System_Shutdown() {
 void Engine::ApplyCursor(bool always) {
     bool hide = true;
     if (hideMouse_.Take(&hide) || always) SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void Engine::ApplyMinimise() {
+    bool minimise = false;
+    if (minimise_.Take(&minimise) && minimise && window_) SDL_MinimizeWindow(window_);
 }
 
 void Engine::ApplyIcon() {
@@ -291,6 +297,7 @@ void Engine::PumpEvents(bool* quitRequested) {
     // arrives in this pump.
     ApplyCursor();
     ApplyMouseWarp();
+    ApplyMinimise();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) {

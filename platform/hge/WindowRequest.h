@@ -12,7 +12,7 @@
 //   cursor shown or hidden (HGE_HIDEMOUSE) window's thread: asked elsewhere, a WindowRequest
 //   window title                           the back-end keeps it; its frame function sets it
 //   windowed / stretch (HGE_WINDOWED)      held by the render system to the end of the load
-//   minimise (survey browser)              the back-end drops it off the window's thread
+//   minimise (survey browser)              window's thread: asked elsewhere, a WindowRequest
 //   snapshots, scenes, quads, read-back    refused off the window's thread
 //   textures and targets                   CPU copy on any thread; GL on the window's thread
 //   mouse position, wheel, display scale   no SDL: state the pump keeps, read under locks

@@ -1,21 +1,26 @@
 // The loading frame never waits long behind the loader thread: the drawing thread goes first
 // at the render lock, so a run of guarded calls keeps the frame out for one call at most;
 // and a blur works on a copy, so the frame reads and writes the texels (a hit test, an
-// alpha written) while the other side's passes run. Each test holds the other side inside
-// its work, or counts its calls, so nothing depends on the machine's speed.
+// alpha written) while the other side's passes run, while two blurs of one texture still
+// queue. Each test holds the other side inside its work, or counts its calls, so nothing
+// depends on the machine's speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/GUI/GUISystem.h"
 #include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/System/FairMutex.h"
+#include "tests/support/RecordingSprite.h"
 
 using namespace EngineCore;
 
@@ -82,17 +87,27 @@ TEST(LoadingFrameTurnsThreadsTest, TheHolderLocksAgainWithoutWaiting)
 }
 
 // The loader thread makes guarded calls back to back, each holding the sprite access for a
-// while; every loading frame gets the lock after at most the call under way and one more
-// (one that began as the frame asked). A lock that lets the holder take it again at once
-// keeps the frame out for the whole run.
+// while; every loading frame, drawn by the render system's Update, gets the lock after at
+// most one of them: the call under way, or one that began as the frame asked. A lock that
+// lets the holder take it again at once keeps the frame out for the whole run, and a frame
+// that takes the lock twice (to read the waiting flag, then to draw) lets one more call in
+// between.
 TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoaderAtMost)
 {
     RenderSystem& render = RenderSystem::Instance();
+    // A "system" entry, so that the loading frame runs the GUI's system update: it looks at
+    // the loader's count while the frame holds the lock.
+    render.SetCurrentGameState("system");
+    std::vector<std::string> log;
+    { const TestSupport::RecordingSprite entry("entry", log); }
+    std::atomic<long> calls{0};
+    long before = 0;
+    long worst = 0;
+    GUISystem::Instance().SetUpdaterFunction([&](float) { worst = std::max(worst, calls.load() - before); });
     render.SetWaitingStatus(true);
-    // A first loading frame (no "system" sprites to draw) makes this the drawing thread.
+    // A first loading frame makes this the drawing thread.
     render.Update(0.0f);
     std::atomic<bool> stop{false};
-    std::atomic<long> calls{0};
     std::thread loader([&] {
         while (!stop) {
             const RenderSystem::SpriteAccess access;
@@ -101,24 +116,23 @@ TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoade
         }
     });
     ASSERT_TRUE(WaitFor([&] { return calls.load() > 0; }));
-    long worst = 0;
     for (int frame = 0; frame < 40; ++frame) {
-        const long before = calls.load();
-        {
-            const RenderSystem::SpriteAccess access;
-            worst = std::max(worst, calls.load() - before);
-        }
+        before = calls.load();
+        render.Update(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     stop = true;
     loader.join();
     render.SetWaitingStatus(false);
-    EXPECT_LE(worst, 2);
+    GUISystem::Instance().SetUpdaterFunction(nullptr);
+    render.RemoveGameState("system");
+    EXPECT_LE(worst, 1);
 }
 
 namespace {
 
-// A texture in memory whose blur passes wait, once begun, until the test lets them go.
+// A texture in memory whose first blur waits, once inside its passes, until the test lets
+// it go; later blurs run straight through.
 class HeldBlurTexture : public Texture {
 public:
     HeldBlurTexture(unsigned width, unsigned height) : pixels(static_cast<size_t>(width) * height, 0xFF404040u)
@@ -147,9 +161,10 @@ public:
 protected:
     void BlurCopy(uint32_t* copy, unsigned width, unsigned rows, unsigned passes) override
     {
-        blurring = true;
-        std::unique_lock<std::mutex> hold(latchLock);
-        latch.wait(hold, [this] { return released; });
+        if (!blurring.exchange(true)) {
+            std::unique_lock<std::mutex> hold(latchLock);
+            latch.wait(hold, [this] { return released; });
+        }
         Texture::BlurCopy(copy, width, rows, passes);
     }
 
@@ -158,6 +173,23 @@ private:
     std::condition_variable latch;
     bool released = false;
 };
+
+// The hit test of the loading screen: it must get the pixels lock while the other side's
+// blur is held inside its passes. It reads the texel at `at` and clears the alpha of the
+// texel before it, as an alpha write would.
+void HitTestWhileHeld(HeldBlurTexture& texture, size_t at, uint32_t expectedAlpha)
+{
+    std::unique_lock<std::mutex> pixelsLock(texture.PixelsLock(), std::defer_lock);
+    const bool gotThrough = WaitFor([&] { return pixelsLock.try_lock(); });
+    EXPECT_TRUE(gotThrough) << "the hit test waited for the blur's passes";
+    if (gotThrough) {
+        uint32_t* pixels = nullptr;
+        ASSERT_TRUE(texture.Lock(0, 0, texture.GetWidth(), texture.GetHeight(), false, pixels));
+        EXPECT_EQ(expectedAlpha, pixels[at] >> 24);
+        pixels[at - 1] &= 0x00FFFFFFu;
+        texture.Unlock();
+    }
+}
 
 }  // namespace
 
@@ -169,23 +201,51 @@ TEST(LoadingFrameTurnsThreadsTest, AHitTestGetsThroughWhileTheOtherSideBlurs)
     texture.pixels[3 * 64 + 32] = 0xFFFFFFFFu;
     std::thread blurring([&] { EXPECT_TRUE(texture.MakeBlur(2, 8)); });
     ASSERT_TRUE(WaitFor([&] { return texture.blurring.load(); }));
-
-    // The hit test: it must get the pixels lock while the passes are held.
-    std::unique_lock<std::mutex> pixelsLock(texture.PixelsLock(), std::defer_lock);
-    const bool gotThrough = WaitFor([&] { return pixelsLock.try_lock(); });
-    EXPECT_TRUE(gotThrough);
-    if (gotThrough) {
-        uint32_t* pixels = nullptr;
-        ASSERT_TRUE(texture.Lock(0, 0, 64, 8, false, pixels));
-        EXPECT_EQ(0xFFu, pixels[3 * 64 + 32] >> 24);
-        pixels[3 * 64 + 31] &= 0x00FFFFFFu;  // an alpha written on this side
-        texture.Unlock();
-        pixelsLock.unlock();
-    }
+    HitTestWhileHeld(texture, 3 * 64 + 32, 0xFFu);
     texture.Release();
     blurring.join();
 
     EXPECT_EQ(0u, texture.pixels[3 * 64 + 31] >> 24) << "the alpha written during the blur was lost";
     EXPECT_NE(0xFFFFFFFFu, texture.pixels[3 * 64 + 32]) << "the blur wrote nothing back";
     EXPECT_NE(0xFF404040u, texture.pixels[3 * 64 + 33]) << "the blur wrote nothing back";
+}
+
+// Both sides blur one shared texture at once: the second blur waits for the first to write
+// back and blurs its result, so the texture ends as two blurs one after the other leave it,
+// not as one. A hit test still gets through while the first is held and the second waits.
+TEST(LoadingFrameTurnsThreadsTest, TwoBlursOfOneTextureAtOnceAddUp)
+{
+    const unsigned width = 16;
+    const unsigned height = 8;
+    HeldBlurTexture texture(width, height);
+    for (size_t i = 0; i < texture.pixels.size(); ++i) {
+        texture.pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    }
+    // The hit test clears the alpha of texel 40 meanwhile; alpha is never blurred.
+    HeldBlurTexture expected(width, height);
+    expected.pixels = texture.pixels;
+    expected.pixels[40] &= 0x00FFFFFFu;
+    expected.Release();
+    ASSERT_TRUE(expected.MakeBlur(1, height));
+    ASSERT_TRUE(expected.MakeBlur(1, height));
+
+    std::thread first([&] { EXPECT_TRUE(texture.MakeBlur(1, height)); });
+    ASSERT_TRUE(WaitFor([&] { return texture.blurring.load(); }));
+    std::atomic<bool> secondDone{false};
+    std::thread second([&] {
+        EXPECT_TRUE(texture.MakeBlur(1, height));
+        secondDone = true;
+    });
+    // The second blur waits behind the first (or, were it not to, has run to its end).
+    ASSERT_TRUE(WaitFor([&] { return texture.BlursQueued() == 1 || secondDone.load(); }));
+    HitTestWhileHeld(texture, 41, 0xFFu);
+    texture.Release();
+    first.join();
+    second.join();
+
+    size_t differing = 0;
+    for (size_t i = 0; i < texture.pixels.size(); ++i) {
+        differing += texture.pixels[i] != expected.pixels[i];
+    }
+    EXPECT_EQ(0u, differing) << "texels that differ from two blurs one after the other";
 }

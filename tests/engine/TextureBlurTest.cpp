@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -28,13 +26,10 @@ std::vector<uint32_t> RandomImage(unsigned width, unsigned height, unsigned seed
     return image;
 }
 
-// Runs the blur with the given number of OpenMP threads, then restores the default.
+// Runs the blur on a team of the given number of threads.
 void BlurWithThreads(int threads, std::vector<uint32_t>& image, unsigned width, unsigned rows, unsigned passes)
 {
-    const int saved = omp_get_max_threads();
-    omp_set_num_threads(threads);
-    BlurTopRows(image.data(), width, rows, passes);
-    omp_set_num_threads(saved);
+    BlurTopRows(image.data(), width, rows, passes, static_cast<unsigned>(threads));
 }
 
 }  // namespace
@@ -139,17 +134,19 @@ void ReferenceBlur(std::vector<uint32_t>& image, unsigned width, unsigned rows, 
 
 TEST(TextureBlur, SameResultOnAnyNumberOfThreads)
 {
-    // Sizes include lines shorter than the kernel, odd widths and widths that
-    // are not a whole number of the column pass's blocks.
+    // Sizes include lines shorter than the kernel, odd widths, widths that
+    // are not a whole number of the column pass's blocks, and images with more
+    // chunks of rows and blocks of columns than threads.
     struct Case {
         unsigned width, height, rows, passes;
-    } cases[] = {{97, 61, 61, 2}, {5, 9, 9, 3}, {1, 1, 1, 1}, {200, 40, 13, 1}, {130, 3, 3, 2}, {64, 20, 7, 1}};
+    } cases[] = {{97, 61, 61, 2}, {5, 9, 9, 3},    {1, 1, 1, 1},       {200, 40, 13, 1},
+                 {130, 3, 3, 2},  {64, 20, 7, 1}, {333, 120, 117, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " rows " << c.rows);
         const std::vector<uint32_t> original = RandomImage(c.width, c.height, c.width);
         std::vector<uint32_t> reference = original;
         ReferenceBlur(reference, c.width, c.rows, c.passes);
-        for (int threads : {1, 4}) {
+        for (int threads : {1, 3, 8}) {
             std::vector<uint32_t> image = original;
             BlurWithThreads(threads, image, c.width, c.rows, c.passes);
             EXPECT_EQ(reference, image) << threads << " threads";

@@ -131,7 +131,8 @@ TEST(TemplateGameRun, TheGuidesTimedLoadingScreenWorkKeepsTheTemplatesLoadingScr
 // The guide's spinner on the template's loading screen: its player, updated from
 // Loading.Update, turns the sprite a steady 36 degrees every 0.1 s frame of the load, the
 // same way round, through more than a whole turn, although the runtime advances no
-// loading-screen player itself.
+// loading-screen player itself. The game's state holds its load until the loading screen
+// has counted eleven frames in a property, however quick or slow the machine.
 TEST(TemplateGameRun, TheGuidesLoadingScreenSpinnerTurns)
 {
     const std::vector<std::string> example = GuideExamples("### A spinner");
@@ -140,16 +141,22 @@ TEST(TemplateGameRun, TheGuidesLoadingScreenSpinnerTurns)
     TestSupport::TempFolder game;
     PrepareTemplate(game, keldry);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    AddToLoadingScreen(game, example[0],
-                       example[1] + "  Debugger():ShowValue('Spinner', 'spinner at ' .. Loading.spinner:GetRotation())\n");
+    AddToLoadingScreen(game, example[0] + "PropertySystem():SetValue('LoadingFrames', 0)\n",
+                       example[1] + "  Debugger():ShowValue('Spinner', 'spinner at ' .. Loading.spinner:GetRotation())\n" +
+                           "  local frames = PropertySystem()\n" +
+                           "  frames:SetValue('LoadingFrames', frames:GetValue('LoadingFrames') + 1)\n");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const std::string play = game / "Base/States/Play.lua";
+    game.WriteFile("Base/States/Play.lua", "local frames = PropertySystem()\n"
+                                           "while frames:GetValue('LoadingFrames') < 11 do end\n" +
+                                               ReadText(play));
 
     keldry.environment = {{"KELDRY_TEST_FIXED_DELTA", "0.1"}};
     const RunResult run = keldry.Run(game.Path(), TemplateArguments(keldry), 60);
     ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
     EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
 
-    // The page-turn load into the game lasts over ten frames: ten steps are a whole turn.
+    // Ten steps are a whole turn.
     const std::vector<double> angles = LoggedValues(run.log, "spinner at");
     ASSERT_GE(angles.size(), 11u) << run.log;
     for (size_t k = 1; k < angles.size(); ++k) {
