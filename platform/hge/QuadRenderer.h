@@ -53,6 +53,8 @@ public:
     // Sets the GL state the flushes keep (vertex array, array buffer, blending) again and
     // forgets the rest, for GL code that ran in between (at each scene's start).
     void ForgetState();
+    // After the last flush of a frame shown.
+    void FrameEnded() { ring_.FrameEnded(); }
     // Drops what is queued.
     void Discard() {
         count_ = 0;
@@ -96,8 +98,7 @@ private:
     GLint Upload();
     static constexpr int kBufferVertices = kMaxQuads * 4;
     static constexpr GLsizeiptr kBufferBytes = GLsizeiptr(kBufferVertices) * GLsizeiptr(sizeof(hgeVertex));
-    // A fence a quarter lap: a few a lap keep the waits rare and the fences few (each one
-    // hands the queued draws to the device).
+    // A fence a quarter lap: a few a lap keep the waits rare and the fences few.
     static constexpr int kFenceStretch = kBufferVertices / 4;
 
     Program plain_;     // every quad of the batch multiplies by white

@@ -41,7 +41,7 @@ bool VertexRing::Place(int count, int* first) {
     // any of the last lap's could be overwritten.
     const int64_t reused = std::min(start + count - capacity_, lastLapEnd_);
     while (done_ < reused) {
-        // A lap within one stretch (a batch of the whole ring): fence it now.
+        // Round again before a frame's end fenced the lap: fence it now.
         if (pending_.empty()) pending_.push_back({fences_.Make(), issued_});
         const Pending oldest = pending_.front();
         pending_.pop_front();
@@ -55,8 +55,7 @@ bool VertexRing::Place(int count, int* first) {
     return true;
 }
 
-void VertexRing::Issued() {
-    issued_ = placed_;
+void VertexRing::FrameEnded() {
     if (issued_ < nextFence_) return;
     pending_.push_back({fences_.Make(), issued_});
     nextFence_ = (issued_ / stretch_ + 1) * stretch_;

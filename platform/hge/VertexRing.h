@@ -6,9 +6,11 @@
 // of the next one: a light scene ran at half speed in some runs.)
 //
 // The writes stay unsynchronised; what keeps them off the data a queued draw still reads
-// is a fence set after the draws of each stretch of the ring. Writing into a part of the
-// previous lap first waits for the fence that covers it, so only a ring that comes round
-// to draws not yet done waits. GL thread only.
+// is a fence after the draws of each stretch of the ring, set at the next frame's end
+// (a fence hands the queued draws to the device: mid-frame, on the software rasteriser,
+// it would split the frame's rasterising in two), or at once when the ring comes round
+// before one. Writing into a part of the previous lap first waits for the fence that
+// covers it, so only a ring that comes round to draws not yet done waits. GL thread only.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -47,7 +49,10 @@ public:
     // failed: the storage can't be written safely; give it fresh storage and Reset.
     bool Place(int count, int* first);
     // The draws of the vertices placed last have been issued.
-    void Issued();
+    void Issued() { issued_ = placed_; }
+    // At a frame's end: fences the draws issued since the last fence once they reach past
+    // a stretch.
+    void FrameEnded();
     // Deletes every fence and starts again at the ring's start, as with fresh storage.
     void Reset();
 

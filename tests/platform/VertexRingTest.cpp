@@ -46,8 +46,9 @@ public:
 };
 
 // Places batches of 1 to `largest` vertices (now and then a whole ring) over many laps,
-// checking each placement against what the slots hold.
-void RunLaps(int capacity, int stretch, int largest, unsigned seed) {
+// a frame ending after every `frame` batches (0: never), checking each placement against
+// what the slots hold.
+void RunLaps(int capacity, int stretch, int largest, int frame, unsigned seed) {
     PretendDevice device;
     VertexRing ring(capacity, stretch, device);
     std::vector<int64_t> slots(size_t(capacity), -1);  // position of the vertex each holds
@@ -75,6 +76,7 @@ void RunLaps(int capacity, int stretch, int largest, unsigned seed) {
         for (int i = first; i < first + count; ++i) slots[size_t(i)] = written++;
         device.issued = written;
         ring.Issued();
+        if (frame && batch % frame == frame - 1) ring.FrameEnded();
         ASSERT_LE(ring.FencesHeld(), size_t(capacity / stretch + 2));
     }
     EXPECT_GT(device.waits, 0);
@@ -87,16 +89,19 @@ void RunLaps(int capacity, int stretch, int largest, unsigned seed) {
 
 TEST(VertexRing, LapsAfterLapsNeverOverwriteQueuedVerticesNorWaitNeedlessly) {
     struct Case {
-        int capacity, stretch, largest;
+        int capacity, stretch, largest, frame;
     } cases[] = {
-        {1000, 250, 40},   // many batches a stretch
-        {1000, 250, 400},  // batches over stretches and over the ring's end
-        {1000, 1000, 90},  // one fence a lap
-        {1024, 1, 700},    // a fence after every batch
+        {1000, 250, 40, 5},    // many batches a stretch
+        {1000, 250, 400, 3},   // batches over stretches and over the ring's end
+        {1000, 1000, 90, 7},   // one fence a lap
+        {1024, 1, 700, 1},     // a fence after every batch
+        {1000, 250, 300, 0},   // no frame ends: every fence made when the ring comes round
+        {1000, 100, 60, 40},   // frames of more than a lap
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.capacity << " / " << c.stretch << " / " << c.largest);
-        RunLaps(c.capacity, c.stretch, c.largest, unsigned(c.largest));
+        SCOPED_TRACE(::testing::Message() << c.capacity << " / " << c.stretch << " / " << c.largest << " / "
+                                          << c.frame);
+        RunLaps(c.capacity, c.stretch, c.largest, c.frame, unsigned(c.largest));
     }
 }
 
@@ -108,6 +113,7 @@ TEST(VertexRing, AFailedWaitStopsTheReuseAndResetStartsAFreshRing) {
         ASSERT_TRUE(ring.Place(20, &first));
         device.issued += 20;
         ring.Issued();
+        ring.FrameEnded();
     }
     device.failWaits = true;
     EXPECT_FALSE(ring.Place(20, &first));
