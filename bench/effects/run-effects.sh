@@ -13,6 +13,7 @@
 # of frames: (F2 - F1) / (t2 - t1), so start-up, loading and the read-back cancel out.
 # The programs take turns, EFFECT_ATTEMPTS pairs each (default 3); the best pair of each
 # counts. Frames per CPU second are printed too: they depend less on other load.
+# EFFECT_FRAMES="F1 F2" sets the two numbers of frames, for longer runs on a busy machine.
 set -eu
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 here="$root/bench/effects"
@@ -59,6 +60,7 @@ for scene in $scenes; do
         mesh) count=64; f1=50; f2=350 ;;
         *) echo "unknown scene $scene" >&2; exit 2 ;;
     esac
+    [ -z "${EFFECT_FRAMES:-}" ] || { f1=${EFFECT_FRAMES% *}; f2=${EFFECT_FRAMES#* }; }
     take_turns "$f1" "$f2" "$scene" "$count"
     python3 -c "
 k = [float(x) for x in '$k'.split()]; l = [float(x) for x in '$l'.split()]

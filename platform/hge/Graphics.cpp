@@ -58,6 +58,7 @@ void Engine::Gfx_EndScene() {
             lastFrameInWindow_ = false;
             Present();
         }
+        renderer_.FrameEnded();
         LimitFramesInFlight();
     }
     if (!scenes_.empty()) {

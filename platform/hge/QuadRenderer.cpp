@@ -177,7 +177,6 @@ bool QuadRenderer::Init() {
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, kBufferBytes, nullptr, GL_STREAM_DRAW);
-    vboUsed_ = 0;
     const GLsizei stride = sizeof(hgeVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(hgeVertex, x)));
@@ -222,6 +221,7 @@ bool QuadRenderer::Init() {
 }
 
 void QuadRenderer::Shutdown() {
+    ring_.Reset();
     if (white_) glDeleteTextures(1, &white_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -265,16 +265,18 @@ void QuadRenderer::Use(Program& program) {
 
 GLint QuadRenderer::Upload() {
     const int vertices = count_ * 4;
-    if (vboUsed_ + vertices > kBufferVertices) {
-        // Fresh storage: the draws from the old one keep it until they are done.
+    GLint first = 0;
+    if (!ring_.Place(vertices, &first)) {
+        // The device did not finish draws of the part in time: fresh storage, which the
+        // queued draws keep until they are done, rather than waiting without end.
         glBufferData(GL_ARRAY_BUFFER, kBufferBytes, nullptr, GL_STREAM_DRAW);
-        vboUsed_ = 0;
+        ring_.Reset();
+        ring_.Place(vertices, &first);  // a fresh ring waits for nothing
     }
-    const GLint first = vboUsed_;
     const GLintptr offset = GLintptr(first) * GLintptr(sizeof(hgeVertex));
     const GLsizeiptr bytes = GLsizeiptr(vertices) * GLsizeiptr(sizeof(hgeVertex));
-    // Unsynchronised: no draw reads this part of the storage, so nothing need wait for
-    // the draws queued from the parts before it.
+    // Unsynchronised: no queued draw reads this part of the storage (the ring waited for
+    // those of its last lap), so nothing need wait for the draws of the other parts.
     void* target = glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes,
                                     GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (target) {
@@ -283,7 +285,6 @@ GLint QuadRenderer::Upload() {
     } else {
         glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, vertices_.data());
     }
-    vboUsed_ += vertices;
     return first;
 }
 
@@ -309,6 +310,7 @@ void QuadRenderer::Flush() {
         glDrawElementsBaseVertex(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT,
                                  reinterpret_cast<void*>(size_t(first) * 6 * sizeof(uint32_t)), base);
     }
+    ring_.Issued();
     Discard();
 }
 

@@ -7,13 +7,14 @@
 // else in the layer touches them, so within a scene a flush sets only what differs from
 // the previous one. Texture bindings are shared with the texture store's uploads, so every flush binds
 // its texture (GL skips the rebinding of the bound one). Batches go into one vertex buffer
-// at a moving offset; the buffer is given fresh storage only when the offset reaches its end.
+// used as a ring (VertexRing.h); its storage is made once.
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "platform/hge/VertexRing.h"
 #include "platform/hge/hge.h"
 
 namespace hgeplatform {
@@ -52,6 +53,8 @@ public:
     // Sets the GL state the flushes keep (vertex array, array buffer, blending) again and
     // forgets the rest, for GL code that ran in between (at each scene's start).
     void ForgetState();
+    // After the last flush of a frame shown.
+    void FrameEnded() { ring_.FrameEnded(); }
     // Drops what is queued.
     void Discard() {
         count_ = 0;
@@ -95,6 +98,8 @@ private:
     GLint Upload();
     static constexpr int kBufferVertices = kMaxQuads * 4;
     static constexpr GLsizeiptr kBufferBytes = GLsizeiptr(kBufferVertices) * GLsizeiptr(sizeof(hgeVertex));
+    // A fence a quarter lap: a few a lap keep the waits rare and the fences few.
+    static constexpr int kFenceStretch = kBufferVertices / 4;
 
     Program plain_;     // every quad of the batch multiplies by white
     Program multiply_;  // every quad of the batch multiplies
@@ -110,7 +115,7 @@ private:
     // GL state as the last flush left it.
     GLuint usedProgram_ = 0;
     int blendState_ = -1;  // alphaBlend_ of the last flush, -1 before the first
-    int vboUsed_ = 0;      // vertices of the buffer's storage already drawn from
+    VertexRing ring_{kBufferVertices, kFenceStretch};
     std::vector<hgeVertex> vertices_;
     int count_ = 0;
     int quadsPerDraw_ = kMaxQuads;

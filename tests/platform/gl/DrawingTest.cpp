@@ -132,6 +132,44 @@ TEST_F(HgeWindowTest, EveryQuadOfABatchLargerThanTheBufferIsDrawnOnce) {
     EXPECT_EQ(total, count);
 }
 
+// Frames of one-pixel quads that add colours of their own frame, in batches of uneven
+// sizes (the texture alternates between batches): the batches start, end and cross the
+// end of the vertex ring all over it for many laps, one of them a batch of more than the
+// ring holds. A quad drawn from vertices of another frame or batch shows as a wrong sum.
+TEST_F(HgeWindowTest, FramesThatWrapTheVertexRingManyTimesDrawTheirOwnQuads) {
+    HTEXTURE white = SolidTexture(hge, 1, 1, 0xFFFFFFFF);
+    const int pixels = width * height;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        const int quads = frame == 25 ? 70000 : 9000 + (frame * 7919) % 12000;
+        const int largest = 255 / ((quads + pixels - 1) / pixels);  // no channel saturates
+        std::vector<DWORD> expected(size_t(pixels), 0);
+        ASSERT_TRUE(hge->Gfx_BeginScene());
+        hge->Gfx_Clear(0xFF000000);
+        int batchLeft = 0;
+        bool textured = false;
+        for (int i = 0; i < quads; ++i) {
+            if (batchLeft == 0) {
+                batchLeft = 1 + (frame * 131 + i * 17) % 5000;
+                textured = !textured;
+            }
+            --batchLeft;
+            const DWORD v = DWORD(1 + (frame * 7 + i * 13) % largest);
+            const DWORD color = 0xFF000000u | v << 16 | ((v * 3) % DWORD(largest)) << 8 | ((v * 5) % DWORD(largest));
+            const int p = i % pixels;
+            expected[size_t(p)] += color & 0x00FFFFFFu;
+            const float x = float(p % width), y = float(p / width);
+            const hgeQuad q = Quad(x, y, x + 1, y + 1, color, textured ? white : 0, BLEND_COLORMUL | BLEND_ALPHAADD);
+            hge->Gfx_RenderQuad(&q);
+        }
+        hge->Gfx_EndScene();
+        const auto px = ReadScene();
+        int wrong = 0;
+        for (int p = 0; p < pixels; ++p) wrong += px[size_t(p)] != (0xFF000000u | expected[size_t(p)]);
+        ASSERT_EQ(wrong, 0) << "first pixel " << std::hex << px[0] << " expected " << (0xFF000000u | expected[0]);
+    }
+}
+
 TEST_F(HgeWindowTest, TransformScalesAndIsResetByTheNextScene) {
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(hge->Gfx_BeginScene());
