@@ -107,7 +107,7 @@ Bytes RunLength(unsigned compression, const Bytes& stream, uint32_t width = 9, u
     Put32(b, 30, compression);
     Put32(b, 46, 16);
     for (uint32_t i = 0; i < 16; ++i) Put32(b, 54 + 4 * i, i << 8 | i);
-    b.insert(b.end(), stream.begin(), stream.end());
+    for (const uint8_t byte : stream) b.push_back(byte);
     Put32(b, 2, uint32_t(b.size()));
     return b;
 }

@@ -45,7 +45,11 @@ Bytes Jpeg(uint32_t w, uint32_t h, uint8_t frame = 0xC0, uint8_t components = 1)
     Be16(b, 10, 8 + 3 * uint32_t(components));
     Be16(b, 13, h);
     Be16(b, 15, w);
-    for (uint8_t c = 1; c <= components; ++c) b.insert(b.end(), {c, 0x11, 0});
+    for (uint8_t c = 1; c <= components; ++c) {
+        b.push_back(c);
+        b.push_back(0x11);
+        b.push_back(0);
+    }
     return b;
 }
 
