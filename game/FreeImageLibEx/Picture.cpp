@@ -50,6 +50,20 @@ FREE_IMAGE_FORMAT FreeImageFormat(imageformat::ImageFormat format)
     return FIF_UNKNOWN;
 }
 
+// One row of ARGB texels into a scan line of 3 or 4 bytes a texel, in FreeImage's order.
+void PutTexels(BYTE* line, const uint32_t* texels, int w, unsigned bytes)
+{
+    for (int x = 0; x < w; ++x) {
+        const uint32_t c = texels[x];
+        BYTE* p = line + size_t(x) * bytes;
+        p[FI_RGBA_BLUE] = BYTE(c);
+        p[FI_RGBA_GREEN] = BYTE(c >> 8);
+        p[FI_RGBA_RED] = BYTE(c >> 16);
+        if (bytes == 4)
+            p[FI_RGBA_ALPHA] = BYTE(c >> 24);
+    }
+}
+
 // A TGA file as FreeImage holds pictures: indexed and grey files as 8 bits with their
 // palette (see-through entries in the transparency table), 32-bit files as 32 bits, other
 // true-colour files as 24; rows bottom first. Null when the file does not decode.
@@ -78,20 +92,11 @@ FIBITMAP* TgaBitmap(const unsigned char* data, unsigned long size)
     const unsigned bytes = tga.indexed ? 1 : FreeImage_GetBPP(bitmap) / 8;
     for (int y = 0; y < h; ++y) {
         BYTE* line = FreeImage_GetScanLine(bitmap, h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const size_t at = size_t(y) * size_t(w) + size_t(x);
-            if (tga.indexed) {
-                line[x] = tga.indexes[at];
-                continue;
-            }
-            const uint32_t c = tga.texels[at];
-            BYTE* p = line + size_t(x) * bytes;
-            p[FI_RGBA_BLUE] = BYTE(c);
-            p[FI_RGBA_GREEN] = BYTE(c >> 8);
-            p[FI_RGBA_RED] = BYTE(c >> 16);
-            if (bytes == 4)
-                p[FI_RGBA_ALPHA] = BYTE(c >> 24);
-        }
+        const size_t row = size_t(y) * size_t(w);
+        if (tga.indexed)
+            std::memcpy(line, tga.indexes.data() + row, size_t(w));
+        else
+            PutTexels(line, tga.texels.data() + row, w, bytes);
     }
     return bitmap;
 }
@@ -138,15 +143,7 @@ FIBITMAP* BmpBitmap(const unsigned char* data, unsigned long size)
             }
             continue;
         }
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = bmp.texels[row + size_t(x)];
-            BYTE* p = line + size_t(x) * bytes;
-            p[FI_RGBA_BLUE] = BYTE(c);
-            p[FI_RGBA_GREEN] = BYTE(c >> 8);
-            p[FI_RGBA_RED] = BYTE(c >> 16);
-            if (bytes == 4)
-                p[FI_RGBA_ALPHA] = BYTE(c >> 24);
-        }
+        PutTexels(line, bmp.texels.data() + row, w, bytes);
     }
     return bitmap;
 }

@@ -96,13 +96,9 @@ bool CopyTexels(FIBITMAP* image, std::vector<uint32_t>* pixels) {
     return true;
 }
 
-// BMP is decoded by our own code: Debian's FreeImage refuses the bit fields of the
-// 108 and 124-byte headers and run-length rows that end just before the end of bitmap, both
-// written by common tools, and does not bound the work of run-length data.
-bool DecodeBmpTexels(const void* data, uint32_t size, int* width, int* height, std::vector<uint32_t>* pixels,
-                     const char** why) {
-    imageformat::BmpImage image;
-    if (!imageformat::DecodeBmp(data, size, kMaxImagePixels, &image, why)) return false;
+// The texels of a decoded BMP or TGA picture, its palette applied; false when memory runs out.
+template <typename Image>
+bool TakeTexels(Image& image, int* width, int* height, std::vector<uint32_t>* pixels) {
     try {
         if (image.indexed) {
             pixels->resize(image.indexes.size());
@@ -111,7 +107,6 @@ bool DecodeBmpTexels(const void* data, uint32_t size, int* width, int* height, s
             pixels->swap(image.texels);
         }
     } catch (const std::bad_alloc&) {
-        *why = "out of memory";
         return false;
     }
     *width = int(image.width);
@@ -119,24 +114,25 @@ bool DecodeBmpTexels(const void* data, uint32_t size, int* width, int* height, s
     return true;
 }
 
+// BMP is decoded by our own code: Debian's FreeImage refuses the bit fields of the
+// 108 and 124-byte headers and run-length rows that end just before the end of bitmap, both
+// written by common tools, and does not bound the work of run-length data.
+bool DecodeBmpTexels(const void* data, uint32_t size, int* width, int* height, std::vector<uint32_t>* pixels,
+                     const char** why) {
+    imageformat::BmpImage image;
+    if (!imageformat::DecodeBmp(data, size, kMaxImagePixels, &image, why)) return false;
+    if (!TakeTexels(image, width, height, pixels)) {
+        *why = "out of memory";
+        return false;
+    }
+    return true;
+}
+
 // TGA is decoded by our own code: FreeImage's reader trusts the file's run lengths and
 // extension area.
 bool DecodeTgaTexels(const void* data, uint32_t size, int* width, int* height, std::vector<uint32_t>* pixels) {
     imageformat::TgaImage image;
-    if (!imageformat::DecodeTga(data, size, kMaxImagePixels, &image)) return false;
-    try {
-        if (image.indexed) {
-            pixels->resize(image.indexes.size());
-            for (size_t i = 0; i < image.indexes.size(); ++i) (*pixels)[i] = image.palette[image.indexes[i]];
-        } else {
-            pixels->swap(image.texels);
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    *width = int(image.width);
-    *height = int(image.height);
-    return true;
+    return imageformat::DecodeTga(data, size, kMaxImagePixels, &image) && TakeTexels(image, width, height, pixels);
 }
 
 // JPEG is decoded by our own code too, straight into the texels: FreeImage's reader trusts

@@ -38,11 +38,6 @@ const char* const kMenuProbe =
     "end\n"
     "GameStateSystem():SetUpdaterFunctionName('Probe.OnFrame')\n";
 
-bool LogHas(KeldryProcess& keldry, const std::string& line)
-{
-    return ReadText(keldry.LogPath()).find(line) != std::string::npos;
-}
-
 }  // namespace
 
 TEST(DemoStarClickRun, AClickOnTheStarSetsItTurningAndTheNextStopsIt)
@@ -65,14 +60,10 @@ TEST(DemoStarClickRun, AClickOnTheStarSetsItTurningAndTheNextStopsIt)
     std::thread player([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         auto awaitMark = [&](const std::string& mark) {
-            while (!LogHas(keldry, "Sprite_Create (" + mark + ")...ok")) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    missed = mark;
-                    return false;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return true;
+            if (AwaitSpriteMark(keldry, mark, deadline))
+                return true;
+            missed = mark;
+            return false;
         };
         auto onWindow = [&](const std::vector<std::string>& actions) {
             std::vector<std::string> args = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Ferrowind"};

@@ -74,14 +74,10 @@ TEST(GuiInputRun, AClickADropAndTypedTextReachTheScripts)
         // Each step waits for the mark of the one before, so that no step starts while
         // the game still handles the last.
         auto awaitMark = [&](const std::string& mark) {
-            while (!LogHas(keldry, "Sprite_Create (" + mark + ")...ok")) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    missed = mark;
-                    return false;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return true;
+            if (AwaitSpriteMark(keldry, mark, deadline))
+                return true;
+            missed = mark;
+            return false;
         };
         if (!awaitMark("Probe.Ready"))
             return;

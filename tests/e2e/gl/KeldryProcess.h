@@ -178,4 +178,18 @@ inline bool WaitForLogLine(const std::string& path, const std::string& line, dou
     return false;
 }
 
+// Waits until the game's scripts have made the sprite `mark` (how a probe script says that
+// a step is done), or until `deadline`: false then.
+inline bool AwaitSpriteMark(KeldryProcess& keldry, const std::string& mark,
+                            std::chrono::steady_clock::time_point deadline)
+{
+    const std::string line = "Sprite_Create (" + mark + ")...ok";
+    while (ReadText(keldry.LogPath()).find(line) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 }  // namespace E2E
