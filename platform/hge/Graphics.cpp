@@ -92,7 +92,7 @@ void Engine::Gfx_RenderQuad(const hgeQuad* quad) {
             ResetBatch();
             return;
         }
-        renderer_.SetState(gl, blend != 0);
+        renderer_.SetState(gl, blend != 0, quad->tex);
         batchTexture_ = quad->tex;
         batchBlend_ = blend;
         batchChanges_ = changes;

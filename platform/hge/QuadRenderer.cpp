@@ -163,7 +163,8 @@ int QuadRenderer::QuadsPerDrawFor(const char* renderer) {
     return renderer && std::strstr(renderer, "llvmpipe") ? kQuadsPerDraw : kMaxQuads;
 }
 
-bool QuadRenderer::Init() {
+bool QuadRenderer::Init(TextureStore* textures) {
+    textures_ = textures;
     quadsPerDraw_ = QuadsPerDrawFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (!plain_.Build(kPlainVertexShader, kPlainFragmentShader) ||
         !multiply_.Build(kMultiplyVertexShader, kMultiplyFragmentShader) ||
@@ -217,6 +218,7 @@ bool QuadRenderer::Init() {
     vertices_.resize(size_t(kMaxQuads) * 4);
     count_ = 0;
     texture_ = white_;
+    handle_ = 0;
     return true;
 }
 
@@ -263,6 +265,15 @@ void QuadRenderer::Use(Program& program) {
     }
 }
 
+int QuadRenderer::BlendFor() const {
+    if (!alphaBlend_) return kBlendAdd;
+    if (anyTranslucent_) return kBlendAlpha;
+    // Asked at the flush, not when the batch began: the draw reads the GL copy as it is now,
+    // after any upload made meanwhile.
+    const bool opaque = handle_ == 0 ? texture_ == white_ : textures_ && textures_->Opaque(handle_);
+    return opaque ? kBlendOff : kBlendAlpha;
+}
+
 GLint QuadRenderer::Upload() {
     const int vertices = count_ * 4;
     GLint first = 0;
@@ -296,13 +307,18 @@ void QuadRenderer::Flush() {
     Use(anyColorAdd_ ? mixed_ : anyTinted_ ? multiply_ : plain_);
     const GLint base = Upload();
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : white_);
-    const int blend = alphaBlend_ ? 1 : 0;
+    const int blend = BlendFor();
     if (blend != blendState_) {
-        // Alpha keeps coverage in drawn-into targets: one + (1 - src) for both modes.
-        if (alphaBlend_)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (blend == kBlendOff) {
+            glDisable(GL_BLEND);
+        } else {
+            if (blendState_ == kBlendOff) glEnable(GL_BLEND);
+            // Alpha keeps coverage in drawn-into targets: one + (1 - src) for both modes.
+            if (blend == kBlendAlpha)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
         blendState_ = blend;
     }
     for (int first = 0; first < count_; first += quadsPerDraw_) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/hge/TextureStore.h"
 #include "platform/hge/VertexRing.h"
 #include "platform/hge/hge.h"
 
@@ -44,11 +45,14 @@ public:
     // The split for the GL_RENDERER string `renderer` (null when unknown).
     static int QuadsPerDrawFor(const char* renderer);
 
-    bool Init();
+    // `textures` tells which pictures are opaque (see Flush); it outlives the renderer.
+    bool Init(TextureStore* textures = nullptr);
     void Shutdown();
     GLuint WhiteTexture() const { return white_; }
 
-    // Draws what is queued. Keeps the texture and blend mode.
+    // Draws what is queued. Keeps the texture and blend mode. An alpha-blended batch whose
+    // texels and vertex colours are all opaque is drawn with blending off: a source alpha of
+    // 1 gives the source exactly, and the rasteriser need not read what lies beneath.
     void Flush();
     // Sets the GL state the flushes keep (vertex array, array buffer, blending) again and
     // forgets the rest, for GL code that ran in between (at each scene's start).
@@ -60,10 +64,13 @@ public:
         count_ = 0;
         anyColorAdd_ = false;
         anyTinted_ = false;
+        anyTranslucent_ = false;
     }
-    void SetState(GLuint texture, bool alphaBlend) {
+    // `handle` is the texture store's handle of `texture`, 0 for the white texture.
+    void SetState(GLuint texture, bool alphaBlend, uint32_t handle = 0) {
         texture_ = texture;
         alphaBlend_ = alphaBlend;
+        handle_ = handle;
     }
     void SetProjection(const Projection& p) {
         if (std::memcmp(&p, &projection_, sizeof(p)) == 0) return;
@@ -81,7 +88,9 @@ public:
         const float mode = add ? 1.0f : 0.0f;
         v[0].z = v[1].z = v[2].z = v[3].z = mode;
         anyColorAdd_ |= add;
-        anyTinted_ |= (v[0].col & v[1].col & v[2].col & v[3].col) != 0xFFFFFFFFu;
+        const uint32_t all = v[0].col & v[1].col & v[2].col & v[3].col;
+        anyTinted_ |= all != 0xFFFFFFFFu;
+        anyTranslucent_ |= all < 0xFF000000u;
         ++count_;
     }
 
@@ -94,6 +103,11 @@ private:
         bool Build(const char* vertexSource, const char* fragmentSource);
     };
     void Use(Program& program);
+    // The blend state the queued batch needs: kBlendAdd, kBlendAlpha or kBlendOff.
+    int BlendFor() const;
+    static constexpr int kBlendAdd = 0;
+    static constexpr int kBlendAlpha = 1;
+    static constexpr int kBlendOff = 2;
     // Copies what is queued into the vertex buffer; the first vertex's index in it.
     GLint Upload();
     static constexpr int kBufferVertices = kMaxQuads * 4;
@@ -109,18 +123,21 @@ private:
     GLuint ibo_ = 0;
     GLuint white_ = 0;
     GLuint texture_ = 0;
+    uint32_t handle_ = 0;
     bool alphaBlend_ = true;
+    TextureStore* textures_ = nullptr;
     Projection projection_;
     uint32_t projectionSerial_ = 1;
     // GL state as the last flush left it.
     GLuint usedProgram_ = 0;
-    int blendState_ = -1;  // alphaBlend_ of the last flush, -1 before the first
+    int blendState_ = -1;  // BlendFor() of the last flush, -1 before the first (blending on)
     VertexRing ring_{kBufferVertices, kFenceStretch};
     std::vector<hgeVertex> vertices_;
     int count_ = 0;
     int quadsPerDraw_ = kMaxQuads;
     bool anyColorAdd_ = false;
     bool anyTinted_ = false;
+    bool anyTranslucent_ = false;  // some vertex has an alpha below 255
 };
 
 }  // namespace hgeplatform

@@ -55,7 +55,7 @@ bool Engine::CreateDisplay() {
     }
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
 
-    if (!renderer_.Init()) {
+    if (!renderer_.Init(&textures_)) {
         System_Log("Can't build the quad shader");
         return false;
     }

@@ -41,7 +41,19 @@ GLuint TextureStore::MakeGlTexture(int width, int height, const uint32_t* pixels
     return name;
 }
 
-void TextureStore::Upload(const Texture& t, const Rect& r) {
+bool TextureStore::AllOpaque(const Texture& t, const Rect& r) {
+    for (int y = r.y0; y < r.y1; ++y) {
+        const uint32_t* row = t.pixels.data() + size_t(y) * size_t(t.width);
+        uint32_t all = 0xFF000000u;
+        for (int x = r.x0; x < r.x1; ++x) all &= row[x];
+        if (all < 0xFF000000u) return false;
+    }
+    return true;
+}
+
+void TextureStore::Upload(Texture& t, const Rect& r) {
+    const bool whole = r.x0 == 0 && r.y0 == 0 && r.x1 == t.width && r.y1 == t.height;
+    t.opaque = (whole || t.opaque) && AllOpaque(t, r);
     glBindTexture(GL_TEXTURE_2D, t.gl);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x0);
@@ -152,11 +164,13 @@ GLuint TextureStore::BindLocked(uint32_t texture) {
         // filled at Unlock).
         if (!t->gl) {
             t->gl = MakeGlTexture(t->width, t->height, nullptr);
+            t->opaque = false;
             t->dirty = Rect();
             t->dirty.Add(0, 0, t->width, t->height);
         }
     } else if (!t->gl) {
         t->gl = MakeGlTexture(t->width, t->height, t->pixels.data());
+        t->opaque = AllOpaque(*t, Rect{0, 0, t->width, t->height});
         t->dirty = Rect();
     } else if (!t->dirty.Empty()) {
         Upload(*t, t->dirty);
@@ -164,6 +178,12 @@ GLuint TextureStore::BindLocked(uint32_t texture) {
     }
     bound_[texture % kBoundSlots] = Bound{texture, t->gl};
     return t->gl;
+}
+
+bool TextureStore::Opaque(uint32_t texture) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Texture* t = textures_.Find(texture);
+    return t && t->gl && !t->gpuNewer && t->opaque;
 }
 
 uint32_t TextureStore::CreateTarget(int width, int height) {

@@ -44,6 +44,10 @@ public:
         if (b.handle == texture && boundChanges_ == changes_.load(std::memory_order_acquire)) return b.gl;
         return BindLocked(texture);
     }
+    // GL thread: whether every texel of the texture's GL copy is opaque (alpha 255), as of
+    // the uploads made so far; false for a stale handle, a picture drawn into by GL, or when
+    // not known. Under the mutex: the GL copy changes only under it.
+    bool Opaque(uint32_t texture);
     // Grows whenever a handle goes stale or a GL copy falls behind its texels: a GL name
     // that Bind gave back is still current while this keeps the value read before Bind.
     uint32_t Changes() const { return changes_.load(std::memory_order_acquire); }
@@ -76,6 +80,10 @@ private:
         Rect dirty;             // CPU texels the GL copy lacks
         Rect writing;           // texels locked for writing: dirty only once unlocked
         bool gpuNewer = false;  // the GL copy was drawn into (a taken target picture)
+        // Every texel of the GL copy has alpha 255. Set from the CPU texels at each upload;
+        // a part uploaded into a copy that was not opaque leaves it so (a rescan of the
+        // whole picture per small upload would cost more than the blending it saves).
+        bool opaque = false;
     };
     struct Target {
         int width = 0, height = 0;
@@ -93,7 +101,9 @@ private:
     GLuint BindLocked(uint32_t texture);
     void Changed() { changes_.fetch_add(1, std::memory_order_release); }
     static GLuint MakeGlTexture(int width, int height, const uint32_t* pixels);
-    static void Upload(const Texture& t, const Rect& r);
+    // Copies the rectangle's texels to the GL copy and keeps `opaque` true to it.
+    static void Upload(Texture& t, const Rect& r);
+    static bool AllOpaque(const Texture& t, const Rect& r);
     static void ReadBack(Texture& t);
     void Delete(GLuint texture, GLuint framebuffer, bool onGlThread);
 

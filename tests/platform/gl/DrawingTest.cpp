@@ -117,6 +117,59 @@ TEST_F(HgeWindowTest, UntintedAndTintedQuadsOfOneBatchEachKeepTheirColour) {
     EXPECT_NE(At(px, 24, 8), 0xFFFFFFFFu);
 }
 
+// An alpha-blended batch of opaque texels and colours is drawn without blending; as soon as
+// a vertex, or any texel of the picture as the draw reads it, is translucent, it blends
+// again, also when one texel of a picture that was opaque as a whole is made translucent.
+TEST_F(HgeWindowTest, OpaquePicturesBlendAgainOnceAnythingIsTranslucent) {
+    const DWORD background = 0xFF204080;
+    const DWORD opaque = 0xFF80C040;
+    const DWORD seeThrough = 0x80C06030;
+    HTEXTURE tex = SolidTexture(hge, 4, 4, opaque);
+    ASSERT_NE(tex, 0u);
+    auto setTexel = [&](int x, int y, DWORD texel) {
+        DWORD* p = hge->Texture_Lock(tex, false, x, y, 1, 1);
+        ASSERT_NE(p, nullptr);
+        *p = texel;
+        hge->Texture_Unlock(tex);
+    };
+    // Draws the picture 1:1 at (8, 8), with `between` run after the quad is queued.
+    auto draw = [&](DWORD color, int blend, const std::function<void()>& between) {
+        EXPECT_TRUE(hge->Gfx_BeginScene());
+        hge->Gfx_Clear(background);
+        const hgeQuad q = Quad(8, 8, 12, 12, color, tex, blend);
+        hge->Gfx_RenderQuad(&q);
+        if (between) between();
+        hge->Gfx_EndScene();
+        return ReadScene();
+    };
+
+    auto px = draw(0xFFFFFFFF, BLEND_DEFAULT, nullptr);
+    EXPECT_EQ(At(px, 9, 9), opaque);
+    EXPECT_EQ(At(px, 4, 4), background);
+    px = draw(0xFFFFFFFF, BLEND_COLORMUL | BLEND_ALPHAADD, nullptr);
+    EXPECT_TRUE(Near(At(px, 9, 9), Expected(opaque, 0xFFFFFFFF, background, BLEND_COLORMUL | BLEND_ALPHAADD)));
+    px = draw(0x80FFFFFF, BLEND_DEFAULT, nullptr);
+    EXPECT_TRUE(Near(At(px, 9, 9), Expected(opaque, 0x80FFFFFF, background, BLEND_DEFAULT)));
+
+    setTexel(2, 1, seeThrough);
+    px = draw(0xFFFFFFFF, BLEND_DEFAULT, nullptr);
+    EXPECT_TRUE(Near(At(px, 10, 9), Expected(seeThrough, 0xFFFFFFFF, background, BLEND_DEFAULT)));
+    EXPECT_EQ(At(px, 9, 9), opaque);
+
+    // Opaque again as a whole; a quad queued before a lock keeps the texels it was drawn
+    // with, and the next draw blends the texel made translucent.
+    DWORD* all = hge->Texture_Lock(tex, false);
+    ASSERT_NE(all, nullptr);
+    std::fill(all, all + 16, opaque);
+    hge->Texture_Unlock(tex);
+    px = draw(0xFFFFFFFF, BLEND_DEFAULT, [&] { setTexel(0, 3, seeThrough); });
+    EXPECT_EQ(At(px, 8, 11), opaque);
+    EXPECT_EQ(At(px, 10, 9), opaque);
+    px = draw(0xFFFFFFFF, BLEND_DEFAULT, nullptr);
+    EXPECT_TRUE(Near(At(px, 8, 11), Expected(seeThrough, 0xFFFFFFFF, background, BLEND_DEFAULT)));
+    hge->Texture_Free(tex);
+}
+
 TEST_F(HgeWindowTest, EveryQuadOfABatchLargerThanTheBufferIsDrawnOnce) {
     const int count = 70000;  // more than one vertex buffer holds
     ASSERT_TRUE(hge->Gfx_BeginScene());
