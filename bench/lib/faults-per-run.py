@@ -9,19 +9,20 @@
 #   bench/lib/faults-per-run.py SCENE RUNS FRAMES CHECKOUT...   (scenes as compare-builds.py)
 #
 # Each checkout must have built `Keldry demo MakeDemoData` in its build/. Headless.
-import importlib.util
 import os
 import resource
+import runpy
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+import types
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("compare_builds", os.path.join(here, "compare-builds.py"))
-compare = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(compare)
+# The scenes and the run helpers of compare-builds.py, loaded from its file (its name is no
+# module name); its command line does not run.
+compare = types.SimpleNamespace(**runpy.run_path(os.path.join(here, "compare-builds.py")))
 
 
 # Wall seconds, CPU seconds and minor faults of one run of `frames` frames.
