@@ -1,5 +1,6 @@
 #include "backend/Base/HGESpriteVideo.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,10 +38,16 @@ void SwapOwned(T*& member, std::unique_ptr<T>& other)
     other.reset(held);
 }
 
+// The frame rate of a file refused for it, as its header stores it.
+struct RefusedRate {
+    uint32_t numerator = 0, denominator = 0;
+};
+
 // The script sees only "Video not open.": the log says which file and why. Videos are read
 // from disk (the working folder, then the program's), never through the data folders, so a
 // missing file's line names the working folder. The path goes into the line as data.
-void LogNotOpened(const std::string& path, VideoPlayer::OpenFailure failure)
+
+void LogNotOpened(const std::string& path, VideoPlayer::OpenFailure failure, const RefusedRate& rate)
 {
     std::string line = "Video file (" + path + ") could not be opened: ";
     switch (failure) {
@@ -53,6 +60,10 @@ void LogNotOpened(const std::string& path, VideoPlayer::OpenFailure failure)
     }
     case VideoPlayer::OpenFailure::NotAVideo:
         line += "it is not an Ogg/Theora video that can be played.";
+        break;
+    case VideoPlayer::OpenFailure::FrameRate:
+        line += "its header is damaged: a frame rate of " + std::to_string(rate.numerator) + "/" +
+                std::to_string(rate.denominator) + " frames a second, outside 0.1 to 1000.";
         break;
     case VideoPlayer::OpenFailure::NoTexture:
         line += "no texture of its picture's size could be made.";
@@ -135,6 +146,8 @@ void HGESpriteVideo::SetVideoFile(const char* path)
     std::unique_ptr<VideoPlayer> player(new VideoPlayer);
     const bool opened = player->Open(fileName.c_str());
     const VideoPlayer::OpenFailure failure = player->GetOpenFailure();
+    RefusedRate rate;
+    player->GetRefusedFrameRate(&rate.numerator, &rate.denominator);
     const EngineCore::RenderSystem::ScreenSettings settings =
         EngineCore::RenderSystem::Instance().GetScreenSettings();
     {
@@ -157,7 +170,7 @@ void HGESpriteVideo::SetVideoFile(const char* path)
     // The video replaced goes, its texture with it, after the guard.
     player.reset();
     if (!opened) {
-        LogNotOpened(fileName, failure);
+        LogNotOpened(fileName, failure, rate);
         EngineCore::ThrowEngineError(kSource, 86, "Video not open.");
     }
 }

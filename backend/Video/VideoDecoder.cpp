@@ -140,10 +140,23 @@ bool VideoDecoder::Feed()
     return true;
 }
 
-bool VideoDecoder::Fail()
+bool VideoDecoder::Fail(Refusal why)
 {
     _ready = false;
+    if (_refusal == Refusal::None)
+        _refusal = why;
     return false;
+}
+
+bool VideoDecoder::RateWithinBounds(FrameRate rate)
+{
+    if (rate.numerator == 0 || rate.denominator == 0)
+        return false;
+    // numerator / denominator within the bounds, compared in whole numbers: 64 bits hold
+    // a 32-bit term times 1000 exactly, and the bounds are whole in the forms used.
+    const uint64_t numerator = rate.numerator, denominator = rate.denominator;
+    static_assert(kSlowestRate * 10 == 1 && kFastestRate == 1000, "the comparisons below hold these bounds");
+    return denominator <= numerator * 10 && numerator <= denominator * 1000;
 }
 
 bool VideoDecoder::Open()
@@ -151,8 +164,12 @@ bool VideoDecoder::Open()
     // Headers are read once; a second call changes nothing.
     if (_opened)
         return false;
-    if (!_ready || !ReadHeaders() || !Accept())
-        return Fail();
+    if (!_ready || !ReadHeaders())
+        return Fail(!_streamChosen && _rateRefused ? Refusal::FrameRate : Refusal::NotPlayable);
+    _headerRate = {_info.fps_numerator, _info.fps_denominator};
+    const Refusal refusal = Accept();
+    if (refusal != Refusal::None)
+        return Fail(refusal);
     _context = th_decode_alloc(&_info, _setup);
     th_setup_free(_setup);
     _setup = nullptr;
@@ -165,6 +182,24 @@ bool VideoDecoder::Open()
     _framePeriod = static_cast<float>(_info.fps_denominator) / static_cast<float>(_info.fps_numerator);
     _opened = true;
     return true;
+}
+
+// libtheora refuses an identification header whose rate has a zero term: the log should
+// still say that the rate is what is wrong. The header's first 7 bytes name it; the rate's
+// two big-endian terms are at bytes 22 to 29.
+void VideoDecoder::NoteRefusedRate(const ogg_packet& packet)
+{
+    const unsigned char* bytes = packet.packet;
+    if (_rateRefused || !bytes || packet.bytes < 30 || std::memcmp(bytes, "\x80theora", 7) != 0)
+        return;
+    auto term = [bytes](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    const FrameRate rate{term(22), term(26)};
+    if (RateWithinBounds(rate))
+        return;
+    _headerRate = rate;
+    _rateRefused = true;
 }
 
 // The chosen stream is the first whose beginning page carries a Theora header; the
@@ -187,13 +222,15 @@ bool VideoDecoder::ReadHeaders()
             if (ogg_stream_init(&candidate, ogg_page_serialno(&_page)) != 0)
                 return false;
             ogg_packet first;
-            if (!_streamChosen && ogg_stream_pagein(&candidate, &_page) == 0 &&
-                ogg_stream_packetout(&candidate, &first) > 0 &&
-                th_decode_headerin(&_info, &_comment, &_setup, &first) >= 0) {
+            const bool hasPacket = !_streamChosen && ogg_stream_pagein(&candidate, &_page) == 0 &&
+                                   ogg_stream_packetout(&candidate, &first) > 0;
+            if (hasPacket && th_decode_headerin(&_info, &_comment, &_setup, &first) >= 0) {
                 _stream = candidate;
                 _streamChosen = true;
                 headers = 1;
             } else {
+                if (hasPacket)
+                    NoteRefusedRate(first);
                 ogg_stream_clear(&candidate);
             }
             continue;
@@ -219,20 +256,21 @@ bool VideoDecoder::ReadHeaders()
     }
 }
 
-bool VideoDecoder::Accept() const
+VideoDecoder::Refusal VideoDecoder::Accept() const
 {
     if (_info.pixel_fmt != TH_PF_420 && _info.pixel_fmt != TH_PF_422 && _info.pixel_fmt != TH_PF_444)
-        return false;
-    if (_info.fps_numerator == 0 || _info.fps_denominator == 0)
-        return false;
+        return Refusal::NotPlayable;
     if (_info.frame_width == 0 || _info.frame_height == 0 || _info.frame_width > kMaxFrameSide ||
         _info.frame_height > kMaxFrameSide)
-        return false;
+        return Refusal::NotPlayable;
     if (_info.pic_width == 0 || _info.pic_height == 0)
-        return false;
+        return Refusal::NotPlayable;
     // Compared without sums that could wrap.
-    return _info.pic_x <= _info.frame_width && _info.pic_width <= _info.frame_width - _info.pic_x &&
-           _info.pic_y <= _info.frame_height && _info.pic_height <= _info.frame_height - _info.pic_y;
+    if (!(_info.pic_x <= _info.frame_width && _info.pic_width <= _info.frame_width - _info.pic_x &&
+          _info.pic_y <= _info.frame_height && _info.pic_height <= _info.frame_height - _info.pic_y))
+        return Refusal::NotPlayable;
+    // Last, so that the log names the rate only for a clip that would otherwise play.
+    return RateWithinBounds(_headerRate) ? Refusal::None : Refusal::FrameRate;
 }
 
 int VideoDecoder::DecodeNext()

@@ -7,9 +7,10 @@
 // Invariants: libogg is fed at most 4096 bytes at a time from the shared copy of the file;
 // every loop ends because each turn either takes a page or feeds new bytes, and the bytes
 // are finite. A file is refused (Open false) when it has no Theora stream, its headers are
-// broken or out of order, its pixel format is unknown, its frame rate has a zero term, or
-// its frame is larger than kMaxFrameSide on a side: a damaged header must not make the
-// decoder reserve gigabytes. Once not ready a decoder stays so.
+// broken or out of order, its pixel format is unknown, its frame rate is outside
+// kSlowestRate to kFastestRate frames a second (a zero term included), or its frame is
+// larger than kMaxFrameSide on a side: a damaged header must not make the decoder reserve
+// gigabytes, nor hold a clip on one frame for years. Once not ready a decoder stays so.
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
@@ -28,6 +29,19 @@ class VideoDecoder {
 public:
     using Bytes = std::vector<unsigned char>;
     static const unsigned kMaxFrameSide = 4096;
+    // The frame rates a clip may have, in frames a second: a period of 1 ms to 10 s. Any
+    // rate outside them is a damaged header, not a clip anyone made.
+    static constexpr double kSlowestRate = 0.1;
+    static constexpr double kFastestRate = 1000.0;
+
+    // Why Open refused the file.
+    enum class Refusal { None, NotPlayable, FrameRate };
+    // A header's frame rate, as the fraction it stores.
+    struct FrameRate {
+        uint32_t numerator = 0, denominator = 0;
+    };
+    // Whether a clip of this rate plays: kSlowestRate to kFastestRate, bounds included.
+    static bool RateWithinBounds(FrameRate rate);
 
     // The decoder reads the shared bytes and never changes them; `hge` locks the textures
     // Step writes into and may be null for callers that only use Step(pixels).
@@ -47,6 +61,10 @@ public:
     bool Step(uint32_t* pixels, size_t pitch);
 
     bool IsReady() const { return _ready; }
+    // None until an Open fails.
+    Refusal GetRefusal() const { return _refusal; }
+    // The rate the header gives once the headers are read, or the one refused.
+    FrameRate GetFrameRate() const { return _headerRate; }
     float GetFramePeriod() const { return _framePeriod; }
     // The displayed picture's size; 0 before a successful Open.
     unsigned GetPictureWidth() const { return _opened ? _info.pic_width : 0; }
@@ -65,9 +83,11 @@ public:
 private:
     // Hands libogg the next chunk; false when every byte has been fed.
     bool Feed();
-    bool Fail();
+    bool Fail(Refusal why = Refusal::NotPlayable);
     bool ReadHeaders();
-    bool Accept() const;
+    // Keeps the rate of a Theora identification header libtheora refused, when out of bounds.
+    void NoteRefusedRate(const ogg_packet& packet);
+    Refusal Accept() const;
     // -1: no more data; 0: a packet without a new frame; 1: a new frame is ready.
     int DecodeNext();
     void Convert(HTEXTURE texture);
@@ -77,6 +97,9 @@ private:
     size_t _size = 0;
     bool _ready = true;
     bool _opened = false;
+    Refusal _refusal = Refusal::None;
+    FrameRate _headerRate;
+    bool _rateRefused = false;
     size_t _readPosition = 0;
     ogg_sync_state _sync;
     ogg_page _page;

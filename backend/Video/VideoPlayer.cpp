@@ -17,6 +17,7 @@ bool VideoPlayer::Open(const char* path)
 {
     Close();
     _openFailure = OpenFailure::None;
+    _refusedRate[0] = _refusedRate[1] = 0;
     if (!_hge) {
         _openFailure = OpenFailure::NoSystem;
         return false;
@@ -36,8 +37,12 @@ bool VideoPlayer::Open(const char* path)
 
     _decoder.reset(new VideoDecoder(bytes, size, _hge));
     if (!_decoder->Open()) {
+        const bool rate = _decoder->GetRefusal() == VideoDecoder::Refusal::FrameRate;
+        _openFailure = rate ? OpenFailure::FrameRate : OpenFailure::NotAVideo;
+        const VideoDecoder::FrameRate refused = _decoder->GetFrameRate();
+        _refusedRate[0] = rate ? refused.numerator : 0;
+        _refusedRate[1] = rate ? refused.denominator : 0;
         _decoder.reset();
-        _openFailure = OpenFailure::NotAVideo;
         return false;
     }
     _texture = _hge->Texture_Create(static_cast<int>(_decoder->GetPictureWidth()),

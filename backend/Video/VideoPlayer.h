@@ -4,6 +4,7 @@
 // file's bytes are read once into HGE's buffer, which the decoders share (those made by
 // Reset too, so a restart reads no file) and which goes back to HGE with the last of them.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/hge/hge.h"
@@ -14,8 +15,8 @@ class VideoDecoder;
 
 class VideoPlayer {
 public:
-    // Why an Open failed.
-    enum class OpenFailure { None, NoSystem, NoFile, NotAVideo, NoTexture };
+    // Why an Open failed. FrameRate: a damaged header's rate, outside what a clip may have.
+    enum class OpenFailure { None, NoSystem, NoFile, NotAVideo, FrameRate, NoTexture };
 
     VideoPlayer();
     ~VideoPlayer();
@@ -28,6 +29,12 @@ public:
     bool Open(const char* path);
     // Why the last Open failed (None after one that succeeded).
     OpenFailure GetOpenFailure() const { return _openFailure; }
+    // The rate a file refused for its rate gives, as numerator and denominator.
+    void GetRefusedFrameRate(uint32_t* numerator, uint32_t* denominator) const
+    {
+        *numerator = _refusedRate[0];
+        *denominator = _refusedRate[1];
+    }
     // Starts the current video again from its first page; the texture keeps its picture.
     bool Reset();
     void Close();
@@ -48,6 +55,7 @@ private:
     float _width = 0.0f;
     float _height = 0.0f;
     OpenFailure _openFailure = OpenFailure::None;
+    uint32_t _refusedRate[2] = {0, 0};
 };
 
 }  // namespace MobrixCore

@@ -253,6 +253,8 @@ TEST_F(SpriteVideoScriptClassTest, FullScreenModeAndFilesThatDoNotOpen)
 // The script sees only "Video not open."; the log names the file as the script gave it (as
 // data: a '%' in it stays as written) and why it did not open. A file that is not found is
 // looked for on disk, from the working folder, never in the data folders: the line says so.
+// A header whose frame rate no clip has (a period over 10 s or under 1 ms) is damage, and
+// the line gives the rate.
 TEST_F(SpriteVideoScriptClassTest, AVideoThatDoesNotOpenIsNamedInTheLog)
 {
     std::vector<std::string> lines;
@@ -262,6 +264,17 @@ TEST_F(SpriteVideoScriptClassTest, AVideoThatDoesNotOpenIsNamedInTheLog)
     } removeWriter;
     folder.WriteFile("text.ogv", std::string("not a video"));
     const std::string notVideo = folder / "text.ogv";
+    auto clipOfRate = [this](const char* name, uint32_t numerator, uint32_t denominator) {
+        TestSupport::ClipFormat format;
+        format.rateInHeader = true;
+        format.headerFpsNumerator = numerator;
+        format.headerFpsDenominator = denominator;
+        folder.WriteFile(name, TestSupport::EncodeTheoraClip(format, 2, TestSupport::SolidFrames({GreySample(0)})));
+        return folder / name;
+    };
+    const std::string slow = clipOfRate("slow.ogv", 1, 4294967295u);
+    const std::string still = clipOfRate("still.ogv", 0, 1);
+    const std::string fast = clipOfRate("fast.ogv", 1000001, 1000);
     const std::string notFound = ") could not be opened: there is no such file in the working folder (" +
                                  std::filesystem::current_path().string() +
                                  ") or the program's folder. Videos are read from disk, not from the data "
@@ -274,6 +287,15 @@ TEST_F(SpriteVideoScriptClassTest, AVideoThatDoesNotOpenIsNamedInTheLog)
         {"Videos/Intro.ogv", "Video file (Videos/Intro.ogv" + notFound},
         {"Videos/100%s%n.ogv", "Video file (Videos/100%s%n.ogv" + notFound},
         {notVideo, "Video file (" + notVideo + ") could not be opened: it is not an Ogg/Theora video that can be played."},
+        {slow, "Video file (" + slow +
+                   ") could not be opened: its header is damaged: a frame rate of 1/4294967295 frames a second, "
+                   "outside 0.1 to 1000."},
+        {still, "Video file (" + still +
+                    ") could not be opened: its header is damaged: a frame rate of 0/1 frames a second, outside 0.1 "
+                    "to 1000."},
+        {fast, "Video file (" + fast +
+                   ") could not be opened: its header is damaged: a frame rate of 1000001/1000 frames a second, "
+                   "outside 0.1 to 1000."},
     };
     Run("v = SpriteVideo() v:SetName('intro')");
     for (const Case& c : cases) {

@@ -221,6 +221,59 @@ TEST(VideoDecoder, FramePeriodAndTheSoundStreamBesideTheVideo)
     }
 }
 
+// A clip's frame rate must give a period of 1 ms to 10 s (1000 to 0.1 frames a second,
+// both included): a header's rate outside that is damage, refused as such, rather than a
+// clip that stands on its first frame for years or asks for frames faster than any game.
+TEST(VideoDecoder, FrameRatesOutsideTheirBoundsAreRefused)
+{
+    struct Case {
+        const char* name;
+        uint32_t numerator, denominator;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"zero", 0, 1, false},
+        {"zero denominator", 25, 0, false},
+        {"both zero", 0, 0, false},
+        {"one frame in 136 years", 1, 4294967295u, false},
+        {"4294967295 a second", 4294967295u, 1, false},
+        {"just under 0.1 (10.001 s)", 1000, 10001, false},
+        {"0.1 (10 s)", 1, 10, true},
+        {"just over 0.1 (9.999 s)", 1000, 9999, true},
+        {"just under 1000", 999999, 1000, true},
+        {"1000 (1 ms)", 1000, 1, true},
+        {"just over 1000", 1000001, 1000, false},
+        {"just over 1000 in the widest terms", 4294967295u, 4294967u, false},
+        {"1 in the widest terms", 4294967295u, 4294967295u, true},
+        {"25", 25, 1, true},
+        {"30", 30, 1, true},
+        {"29.97", 30000, 1001, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipFormat f = Format(TH_PF_420, 16, 16, 0, 0);
+        f.rateInHeader = true;
+        f.headerFpsNumerator = c.numerator;
+        f.headerFpsDenominator = c.denominator;
+        const ClipBytes clip = TestSupport::EncodeTheoraClip(f, 2, Pattern());
+        ASSERT_FALSE(clip.empty());
+        VideoDecoder decoder(Share(clip), nullptr);
+        EXPECT_EQ(decoder.Open(), c.opens);
+        EXPECT_EQ(decoder.IsReady(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(decoder.GetRefusal(), VideoDecoder::Refusal::None);
+            EXPECT_FLOAT_EQ(decoder.GetFramePeriod(), static_cast<float>(double(c.denominator) / c.numerator));
+            std::vector<uint32_t> pixels(256);
+            EXPECT_TRUE(decoder.Step(pixels.data(), 16));
+        } else {
+            EXPECT_EQ(decoder.GetRefusal(), VideoDecoder::Refusal::FrameRate);
+            EXPECT_EQ(decoder.GetFrameRate().numerator, c.numerator);
+            EXPECT_EQ(decoder.GetFrameRate().denominator, c.denominator);
+            EXPECT_FALSE(decoder.Step(nullptr, 0));
+        }
+    }
+}
+
 // Damaged files are refused or played as far as they go; never a crash, a hang or a huge
 // allocation (the sanitizer build runs these).
 TEST(VideoDecoder, DamagedFilesAreRefusedOrPlayWhatTheyCan)
@@ -252,7 +305,7 @@ TEST(VideoDecoder, DamagedFilesAreRefusedOrPlayWhatTheyCan)
         return TestSupport::RepackTheora(copy);
     };
     ClipFormat zeroRate = f;
-    zeroRate.zeroFrameRateInHeader = true;
+    zeroRate.rateInHeader = true;  // 0/1
     ClipFormat huge = Format(TH_PF_420, 4112, 16, 0, 0);
     ClipFormat largest = Format(TH_PF_420, 4096, 16, 0, 0);
 

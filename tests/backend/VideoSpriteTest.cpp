@@ -278,7 +278,7 @@ TEST_F(VideoSpriteTest, PauseHoldsAndLoopRestarts)
 TEST_F(VideoSpriteTest, FilesThatCannotPlayAreRefusedAndLeaveNoVideo)
 {
     TestSupport::ClipFormat zeroRate;
-    zeroRate.zeroFrameRateInHeader = true;
+    zeroRate.rateInHeader = true;  // 0/1
     folder.WriteFile("zero.ogv", TestSupport::EncodeTheoraClip(zeroRate, 2, TestSupport::SolidFrames({{90, 128, 128}})));
     folder.WriteFile("text.ogv", std::string("not a video"));
     const char* files[] = {"missing.ogv", "vorbis.ogg", "zero.ogv", "text.ogv", ""};

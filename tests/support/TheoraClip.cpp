@@ -78,8 +78,10 @@ bool TheoraPages(const ClipFormat& format, int frames, const FramePainter& paint
     bool first = true;
     while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
         std::vector<unsigned char> copy(packet.packet, packet.packet + packet.bytes);
-        if (first && format.zeroFrameRateInHeader && copy.size() >= 30) {
-            PutBigEndian32(copy.data() + 22, 0);
+        // The rate's two 32-bit terms follow the sizes and the picture's offset.
+        if (first && format.rateInHeader && copy.size() >= 30) {
+            PutBigEndian32(copy.data() + 22, format.headerFpsNumerator);
+            PutBigEndian32(copy.data() + 26, format.headerFpsDenominator);
         }
         packet.packet = copy.data();
         ogg_stream_packetin(&stream, &packet);

@@ -27,8 +27,11 @@ struct ClipFormat {
     uint32_t fpsDenominator = 1;
     int quality = 63;
     int keyframeEvery = 64;
-    // Written into the identification header after encoding, as a damaged file would carry.
-    bool zeroFrameRateInHeader = false;
+    // Written into the identification header after encoding, as a damaged file would carry:
+    // the frame rate's numerator and denominator, in place of the encoder's.
+    bool rateInHeader = false;
+    uint32_t headerFpsNumerator = 0;
+    uint32_t headerFpsDenominator = 1;
 };
 
 // Fills the full frame's planes for frame `index`; the encoder reads only the picture.
