@@ -21,8 +21,8 @@ bool MaskFits(uint32_t mask, unsigned depth) {
     return (low & (low + 1)) == 0;
 }
 
-// Masks for files without bit fields, and for bit fields that are all zero (which PIL
-// reads as the default layout).
+// Masks for files without bit fields, and for bit fields whose colour masks are all zero
+// (which name no layout: PIL reads them as the default one too).
 void DefaultMasks(unsigned depth, bool withAlpha, uint32_t* masks) {
     if (depth == 16) {
         masks[0] = 0x7C00;
@@ -63,7 +63,7 @@ private:
 void DecodeColours(const uint8_t* data, const BmpLayout& l, bool alpha, BmpImage* out) {
     uint32_t masks[4];
     std::copy(l.masks, l.masks + 4, masks);
-    if (l.compression == 0 && l.depth == 32 && !alpha) masks[3] = 0;
+    if (l.alphaIfAnyFourthByte && !alpha) masks[3] = 0;
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alphaOf(masks[3]);
     out->alpha = alphaOf.present();
     const size_t rowBytes = size_t(RowBytes(l.width, l.depth));
@@ -79,7 +79,7 @@ void DecodeColours(const uint8_t* data, const BmpLayout& l, bool alpha, BmpImage
     }
 }
 
-// Whether any 32-bit texel without bit fields has a non-zero fourth byte.
+// Whether any 32-bit texel has a non-zero fourth byte.
 bool AnyFourthByte(const uint8_t* data, const BmpLayout& l) {
     const size_t rowBytes = size_t(l.width) * 4;
     for (uint32_t row = 0; row < l.height; ++row) {
@@ -210,11 +210,21 @@ const char* ReadBmpLayout(const uint8_t* data, size_t size, BmpLayout* layout) {
         l.masks[1] = Le32(data + 58);
         l.masks[2] = Le32(data + 62);
         l.masks[3] = infoSize >= 56 ? Le32(data + 66) : 0;
-        if (!(l.masks[0] | l.masks[1] | l.masks[2] | l.masks[3])) DefaultMasks(l.depth, true, l.masks);
+        // No colour masks: the default layout, as without bit fields. An alpha mask given is
+        // kept; without one, 32-bit texels follow the rule of files without bit fields.
+        if (!(l.masks[0] | l.masks[1] | l.masks[2])) {
+            const uint32_t alpha = l.masks[3];
+            DefaultMasks(l.depth, l.depth == 32, l.masks);
+            if (alpha)
+                l.masks[3] = alpha;
+            else
+                l.alphaIfAnyFourthByte = l.depth == 32;
+        }
         for (uint32_t mask : l.masks)
             if (!MaskFits(mask, l.depth)) return "bit fields that are not one run of bits within the depth";
     } else if (l.depth >= 16) {
         DefaultMasks(l.depth, l.depth == 32, l.masks);
+        l.alphaIfAnyFourthByte = l.depth == 32;
     }
     l.paletteAt = headerEnd;
     l.pixelsAt = Le32(data + 10);
@@ -265,7 +275,7 @@ bool DecodeBmp(const void* data, size_t size, uint64_t maxPixels, BmpImage* imag
             else
                 refused = DecodeRunLength(bytes, size, l, &out);
         } else {
-            DecodeColours(bytes, l, l.compression == 0 && l.depth == 32 && AnyFourthByte(bytes, l), &out);
+            DecodeColours(bytes, l, l.alphaIfAnyFourthByte && AnyFourthByte(bytes, l), &out);
         }
         if (!refused) *image = std::move(out);
     } catch (const std::bad_alloc&) {

@@ -7,7 +7,9 @@
 // - a channel of n bits is widened as v * 255 / (2^n - 1), rounded down; a 16-bit file's
 //   alpha mask is honoured (ARGB1555, ARGB4444);
 // - a 32-bit file without bit fields keeps its fourth bytes as alpha when any is non-zero
-//   (what the files written that way mean), and is opaque when all are zero;
+//   (what the files written that way mean), and is opaque when all are zero; bit fields
+//   whose colour masks are all zero mean the layout of a file without them, and so, with no
+//   alpha mask either, the same rule for the fourth bytes (a given alpha mask is kept);
 // - run-length data: runs are clipped at the row's end, a delta moves by its two bytes,
 //   absolute runs are padded to a 16-bit boundary from the start of the pixel data, and
 //   texels the data never reaches (a delta, an early end of bitmap) take palette index 0.
@@ -31,6 +33,9 @@ struct BmpLayout {
     uint32_t paletteEntries = 0;  // depths up to 8 only
     unsigned entryBytes = 4;      // 3 in the core header's palette
     uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha; 16 bits and more
+    // 32 bits in the default layout with no alpha mask given: masks[3] holds the fourth
+    // byte, which is alpha only when some texel's is non-zero.
+    bool alphaIfAnyFourthByte = false;
 };
 
 // Null when the header describes a bitmap DecodeBmp can read and whose palette and

@@ -13,6 +13,7 @@
 
 #include "platform/hge/ImageDecoder.h"
 #include "platform/hge/hge.h"
+#include "platform/image/BmpDecoder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -110,6 +111,79 @@ Bytes RunLength(unsigned compression, const Bytes& stream, uint32_t width = 9, u
     for (const uint8_t byte : stream) b.push_back(byte);
     Put32(b, 2, uint32_t(b.size()));
     return b;
+}
+
+// A 2 x 2 file of `depth` bits with an information header of `infoSize` bytes, compression
+// `compression` (3: bit fields, the three masks after a 40-byte header, four in a larger
+// one), and texel values `stored` in file order (bottom row first).
+Bytes TwoByTwo(uint32_t infoSize, unsigned depth, unsigned compression, const std::vector<uint32_t>& masks,
+               const std::vector<uint32_t>& stored) {
+    const size_t masksAfter = infoSize == 40 && compression == 3 ? 12 : 0;
+    Bytes b(14 + infoSize + masksAfter, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 10, uint32_t(b.size()));
+    Put32(b, 14, infoSize);
+    Put32(b, 18, 2);
+    Put32(b, 22, 2);
+    b[26] = 1;
+    b[28] = uint8_t(depth);
+    Put32(b, 30, compression);
+    for (size_t i = 0; i < masks.size(); ++i) Put32(b, 54 + 4 * i, masks[i]);
+    const size_t rowBytes = (2 * depth / 8 + 3) / 4 * 4;
+    for (size_t row = 0; row < 2; ++row) {
+        Bytes bytes(rowBytes, 0);
+        for (size_t x = 0; x < 2; ++x)
+            for (unsigned i = 0; i < depth / 8; ++i) bytes[x * depth / 8 + i] = uint8_t(stored[row * 2 + x] >> (8 * i));
+        b.insert(b.end(), bytes.begin(), bytes.end());
+    }
+    Put32(b, 2, uint32_t(b.size()));
+    return b;
+}
+
+// Bit fields whose colour masks are all zero name no layout: the default one, as in a file
+// without bit fields, and then the same rule for a 32-bit file's fourth bytes (alpha only
+// when some texel's is non-zero, else opaque). A 40-byte header has no alpha mask, so its
+// zero masks are all of them; a larger header's alpha mask, when given, is kept.
+TEST(BmpDecoder, ZeroMasksMeanTheLayoutOfAFileWithoutBitFields) {
+    const std::vector<uint32_t> clear = {0x00112233, 0x00445566, 0x00778899, 0x00AABBCC};
+    const std::vector<uint32_t> someAlpha = {0x00112233, 0x80445566, 0x00778899, 0xFFAABBCC};
+    // Top row first.
+    const std::vector<uint32_t> opaque = {0xFF778899, 0xFFAABBCC, 0xFF112233, 0xFF445566};
+    const std::vector<uint32_t> keptAlpha = {0x00778899, 0xFFAABBCC, 0x00112233, 0x80445566};
+    const std::vector<uint32_t> none = {0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<uint32_t> want;
+        bool alpha;  // what the decoder reports, and what the game's pictures keep
+    };
+    const Case cases[] = {
+        {"no bit fields, fourth bytes 0", TwoByTwo(40, 32, 0, {}, clear), opaque, false},
+        {"no bit fields, some fourth bytes", TwoByTwo(40, 32, 0, {}, someAlpha), keptAlpha, true},
+        {"40-byte header, zero masks, fourth bytes 0", TwoByTwo(40, 32, 3, {0, 0, 0}, clear), opaque, false},
+        {"40-byte header, zero masks, some fourth bytes", TwoByTwo(40, 32, 3, {0, 0, 0}, someAlpha), keptAlpha, true},
+        {"124-byte header, zero masks, fourth bytes 0", TwoByTwo(124, 32, 3, none, clear), opaque, false},
+        {"124-byte header, zero masks, some fourth bytes", TwoByTwo(124, 32, 3, none, someAlpha), keptAlpha, true},
+        {"108-byte header, zero masks, fourth bytes 0", TwoByTwo(108, 32, 3, none, clear), opaque, false},
+        {"zero colour masks, an alpha mask", TwoByTwo(124, 32, 3, {0, 0, 0, 0xFF000000u}, clear),
+         {0x00778899, 0x00AABBCC, 0x00112233, 0x00445566}, true},
+        {"explicit masks, no alpha mask", TwoByTwo(124, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0}, someAlpha), opaque, false},
+        {"24 bits, zero masks", TwoByTwo(40, 24, 3, {0, 0, 0}, clear), opaque, false},
+        {"16 bits, zero masks: 5-5-5", TwoByTwo(40, 16, 3, {0, 0, 0}, {0x7C00, 0x03E0, 0x001F, 0x7FFF}),
+         {0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = Decode(c.file);
+        ASSERT_TRUE(d.ok) << d.why;
+        ASSERT_EQ(2, d.width);
+        ASSERT_EQ(2, d.height);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(c.want[i], d.pixels[i]) << std::hex << "texel " << i;
+        imageformat::BmpImage image;
+        ASSERT_TRUE(imageformat::DecodeBmp(c.file.data(), c.file.size(), 4, &image));
+        EXPECT_EQ(c.alpha, image.alpha);
+    }
 }
 
 TEST(BmpDecoder, DamagedFilesAreRefusedWithTheirReason) {
