@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "platform/hge/audio/AudioSystem.h"
 #include "platform/hge/DisplayMapping.h"
+#include "platform/hge/FrameLimiter.h"
 #include "platform/hge/InputState.h"
 #include "platform/hge/LogFile.h"
 #include "platform/hge/QuadRenderer.h"
@@ -182,11 +182,6 @@ private:
     void BindScene(const Scene& scene);
     void ResetBatch() { batchValid_ = false; }
     void FlushIfUses(HTEXTURE tex);
-    // After each screen frame: waits until at most kMaxFramesInFlight frames are queued
-    // for drawing but not drawn, as a driver does at the swap. Without it a software
-    // renderer lets the game run dozens of frames ahead of the picture, with their memory.
-    void LimitFramesInFlight();
-    void ForgetFramesInFlight();
 
     std::atomic<int> refs_{1};
     std::atomic<int> phase_{kCreated};
@@ -238,8 +233,8 @@ private:
     bool lastFrameInWindow_ = false;
 
     // Drawing.
-    static constexpr size_t kMaxFramesInFlight = 2;
-    std::deque<GLsync> framesInFlight_;
+    // After each screen frame: at most two frames queued for drawing but not drawn.
+    FrameLimiter framesInFlight_{2, [this](const char* line) { System_Log("%s", line); }};
     QuadRenderer renderer_;
     std::vector<Scene> scenes_;
     bool batchValid_ = false;

@@ -11,28 +11,12 @@
 // it would split the frame's rasterising in two), or at once when the ring comes round
 // before one. Writing into a part of the previous lap first waits for the fence that
 // covers it, so only a ring that comes round to draws not yet done waits. GL thread only.
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <deque>
 
+#include "platform/hge/Fences.h"
+
 namespace hgeplatform {
-
-// The fence calls, apart so the bookkeeping can be followed without a device.
-class Fences {
-public:
-    // A fence after every command issued so far (null when none can be made).
-    virtual GLsync Make() = 0;
-    // Waits, within a bound, until the commands before `fence` are done: false when they
-    // are not (a hung or lost device), or for a null fence.
-    virtual bool Wait(GLsync fence) = 0;
-    virtual void Delete(GLsync fence) = 0;
-    // OpenGL's sync objects; the context must be current.
-    static Fences& Gl();
-
-protected:
-    ~Fences() = default;
-};
 
 class VertexRing {
 public:
