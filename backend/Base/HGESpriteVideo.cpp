@@ -46,7 +46,6 @@ struct RefusedRate {
 // The script sees only "Video not open.": the log says which file and why. Videos are read
 // from disk (the working folder, then the program's), never through the data folders, so a
 // missing file's line names the working folder. The path goes into the line as data.
-
 void LogNotOpened(const std::string& path, VideoPlayer::OpenFailure failure, const RefusedRate& rate)
 {
     std::string line = "Video file (" + path + ") could not be opened: ";
