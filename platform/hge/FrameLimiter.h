@@ -12,8 +12,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <utility>
 
-#include "platform/hge/VertexRing.h"
+#include "platform/hge/Fences.h"
 
 namespace hgeplatform {
 
