@@ -203,7 +203,7 @@ RunResult RunExample(const std::string& example, const std::string& more, Image&
     keldry.environment = {{"KELDRY_TEST_SNAPSHOT", snapshot}, {"KELDRY_TEST_FIXED_DELTA", "0.0166666675"}};
     const RunResult run = keldry.Run(game.Path(), TemplateArguments(keldry));
     LoadImage(snapshot, last);
-    const std::regex shown("\nValue data: text ([^\n]*)\n[^]*\nValue data: lines ([0-9]+)\n");
+    const std::regex shown("\nValue data: text ([^\n]*)\n[\\s\\S]*\nValue data: lines ([0-9]+)\n");
     std::smatch match;
     if (std::regex_search(run.log, match, shown)) {
         text = match[1].str();
@@ -256,9 +256,12 @@ TEST(TemplateTextRect, TheGuidesTextRectReadsWellAndTheDefaultsDoNotInTheTemplat
         // Beside the guide's block, a Text of its first line, which it should read like.
         std::string firstLine = Lines(font, *c.block)[0];
         firstLine = firstLine.substr(0, firstLine.find_last_not_of(' ') + 1);
+        std::string quoted;
+        for (const char ch : firstLine)
+            quoted += (ch == '\'' || ch == '\\') ? std::string("\\") + ch : std::string(1, ch);
         const std::string text = c.readable ? "Play.line = Text()\n"
                                               "Play.line:SetFont('Fonts/Template.bin')\n"
-                                              "Play.line:SetAsciiText('" + firstLine + "')\n"
+                                              "Play.line:SetAsciiText('" + quoted + "')\n"
                                               "Play.line:SetPosition(" + std::to_string(c.block->x) + ", " +
                                               std::to_string(kTextY) + ")\n"
                                               "Play.line:SetPriority(20)\n"
