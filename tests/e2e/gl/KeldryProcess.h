@@ -40,6 +40,8 @@ class KeldryProcess {
 public:
     TestSupport::TempFolder home;
     std::vector<std::pair<std::string, std::string>> environment;
+    // Removed from the child's headless environment before `environment` is set.
+    std::vector<std::string> unsetVariables;
     // When set, sent once to the program as soon as its game has started (it printed
     // the log's path).
     int stopSignal = 0;
@@ -63,6 +65,8 @@ public:
         const pid_t child = fork();
         if (child == 0) {
             TestSupport::SetHeadlessChildEnvironment(home);
+            for (const std::string& name : unsetVariables)
+                unsetenv(name.c_str());
             for (const auto& entry : environment)
                 setenv(entry.first.c_str(), entry.second.c_str(), 1);
             const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

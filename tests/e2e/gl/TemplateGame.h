@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +113,128 @@ inline void AddToLoadingScreen(const TestSupport::TempFolder& game, const std::s
     script.insert(end + 1, update);
     script += setup;
     game.WriteFile("Base/Loading/SystemState.lua", script);
+}
+
+// A framed block of the guide (```lang ... ```) and the line that heads it: the last line
+// that is not blank before the opening fence.
+struct GuideBlock {
+    int line = 0;  // of the opening fence, from 1
+    std::string heading;
+    std::string language;
+    std::string text;
+};
+
+inline std::vector<GuideBlock> GuideBlocks()
+{
+    std::istringstream lines(ReadText(GUIDE_PAGE));
+    std::vector<GuideBlock> blocks;
+    std::string lastText;
+    bool inBlock = false;
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (inBlock) {
+            if (line == "```")
+                inBlock = false;
+            else
+                blocks.back().text += line + "\n";
+        } else if (line.rfind("```", 0) == 0) {
+            inBlock = true;
+            blocks.push_back({number, lastText, line.substr(3), ""});
+        } else if (line.find_first_not_of(' ') != std::string::npos) {
+            lastText = line;
+        }
+    }
+    return blocks;
+}
+
+// Where the heading of a guide's block says the block goes.
+struct Placement {
+    enum Kind { NotAFile, WholeFile, AtEnd, AtEndOfFunction, InPlaceOfLastLine, AsTheTemplateEnds, Unknown };
+    Kind kind = Unknown;
+    std::string file;
+    std::string function;
+};
+
+inline Placement PlacementOf(const std::string& heading)
+{
+    Placement placement;
+    if (heading.rfind("**Not a file**", 0) == 0) {
+        placement.kind = Placement::NotAFile;
+        return placement;
+    }
+    std::smatch match;
+    if (!std::regex_match(heading, match, std::regex("^\\*\\*`([^`]+)`\\*\\*, (.*):$")))
+        return placement;
+    placement.file = match[1].str();
+    const std::string where = match[2].str();
+    std::smatch function;
+    if (where == "the whole file")
+        placement.kind = Placement::WholeFile;
+    else if (where == "add at the end")
+        placement.kind = Placement::AtEnd;
+    else if (where == "in place of its last line")
+        placement.kind = Placement::InPlaceOfLastLine;
+    else if (where == "as the template's file ends")
+        placement.kind = Placement::AsTheTemplateEnds;
+    else if (std::regex_match(where, function, std::regex("^add at the end of `([^`]+)`, before its closing `end`$"))) {
+        placement.kind = Placement::AtEndOfFunction;
+        placement.function = function[1].str();
+    }
+    return placement;
+}
+
+// Puts `block` into the copy of the template in `game` where `placement` says. A whole file
+// the template has is checked to be the template's own, and so is an ending the template's
+// file is said to have.
+inline void ApplyGuideBlock(const TestSupport::TempFolder& game, const GuideBlock& block, const Placement& placement)
+{
+    const std::string relative = "Base/" + placement.file;
+    const std::string pristine = std::string(TEMPLATE_GAME_DIR) + "/" + relative;
+    const std::string path = game / relative;
+    switch (placement.kind) {
+    case Placement::WholeFile:
+        if (IsFile(pristine)) {
+            EXPECT_EQ(block.text, ReadText(pristine))
+                << "the guide shows " << placement.file << " as the template has it";
+        }
+        game.WriteFile(relative, block.text);
+        return;
+    case Placement::AsTheTemplateEnds: {
+        const std::string kept = ReadText(pristine);
+        ASSERT_GE(kept.size(), block.text.size()) << placement.file;
+        EXPECT_EQ(kept.substr(kept.size() - block.text.size()), block.text)
+            << "the template's " << placement.file << " ends as the guide shows";
+        return;
+    }
+    default:
+        break;
+    }
+    ASSERT_TRUE(IsFile(path)) << placement.file << " is not in the template";
+    std::string script = ReadText(path);
+    if (placement.kind == Placement::AtEnd) {
+        script += (script.empty() || script.back() == '\n' ? "\n" : "\n\n") + block.text;
+    } else if (placement.kind == Placement::InPlaceOfLastLine) {
+        const size_t end = script.find_last_not_of('\n');
+        ASSERT_NE(end, std::string::npos) << placement.file << " is empty";
+        const size_t start = script.rfind('\n', end);
+        script = script.substr(0, start == std::string::npos ? 0 : start + 1) + block.text;
+    } else if (placement.kind == Placement::AtEndOfFunction) {
+        // The function's closing "end" is the first line that is "end" alone after its first line.
+        const std::string opening = "function " + placement.function + "(";
+        size_t at = std::string::npos;
+        if (script.rfind(opening, 0) == 0)
+            at = 0;
+        else if ((at = script.find("\n" + opening)) != std::string::npos)
+            at += 1;
+        ASSERT_NE(at, std::string::npos) << placement.file << " has no " << opening;
+        const size_t end = script.find("\nend\n", at);
+        ASSERT_NE(end, std::string::npos) << placement.function << " in " << placement.file << " has no closing end";
+        script.insert(end + 1, block.text);
+    } else {
+        FAIL() << "no place for the block";
+    }
+    game.WriteFile(relative, script);
 }
 
 }  // namespace E2E

@@ -85,17 +85,19 @@ TEST(TemplateGameRun, StartsLoadsItsStateDrawsAndQuitsCleanly)
 TEST(TemplateGameRun, TheGuidesTimedLoadingScreenWorkKeepsTheTemplatesLoadingScreenWorking)
 {
     const std::vector<std::string> example = GuideExamples("The loading screen has no timers");
-    ASSERT_EQ(example.size(), 2u) << "the clock, set once, and the lines for Loading.Update";
+    ASSERT_EQ(example.size(), 2u) << "the hint and its clock, set once, and the lines for Loading.Update";
     KeldryProcess keldry;
     TestSupport::TempFolder game;
     PrepareTemplate(game, keldry);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
 
-    // The guide's clock and lines, and the hint itself, which writes the load's clock and the
-    // bar's width to the log.
+    // The guide's hint, clock and lines, its hint function also writing the load's clock and
+    // the bar's width to the log.
     AddToLoadingScreen(game,
                        example[0] +
+                           "local showHint = Loading.NextHint\n"
                            "function Loading.NextHint()\n"
+                           "  showHint()\n"
                            "  Debugger():ShowValue('NextHint', 'hint at ' .. Loading.time .. ' s, bar ' ..\n"
                            "                       Loading.bar:GetHorizontalScale())\n"
                            "end\n",

@@ -3,6 +3,7 @@
 // glyph in a state entered after another, and one character of it reached by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "tests/e2e/gl/ImageCompare.h"
 #include "tests/e2e/gl/KeldryProcess.h"
+#include "tests/e2e/gl/TemplateFont.h"
 #include "tests/e2e/gl/TemplateGame.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,66 +21,7 @@ using namespace E2E;
 namespace {
 
 const std::string kHelp = "Arrows: push 100% / Escape: quit";
-const uint32_t kField = 0xFF141E46u;
-const uint32_t kWhite = 0xFFFFFFFFu;
-
-// The glyph table of a character-set file: each glyph's rectangle and vertical offset by
-// its index.
-struct Glyph {
-    int x = 0, y = 0, width = 0, height = 0, offset = 0;
-};
-std::vector<Glyph> ReadGlyphTable(const std::string& path)
-{
-    const std::string bytes = ReadText(path);
-    std::vector<Glyph> glyphs;
-    const auto u16 = [&bytes](size_t at) {
-        return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
-    };
-    for (size_t at = 15; at + 12 <= bytes.size(); at += 12) {
-        const size_t index = static_cast<size_t>(u16(at));
-        if (glyphs.size() <= index)
-            glyphs.resize(index + 1);
-        glyphs[index] = {u16(at + 2), u16(at + 4), u16(at + 6), u16(at + 8), static_cast<int16_t>(u16(at + 10))};
-    }
-    return glyphs;
-}
-
-// The template's font: its picture and glyph table, glyph i for character 32 + i.
-struct TemplateFont {
-    Image picture;
-    std::vector<Glyph> glyphs;
-
-    bool Load(const std::string& base)
-    {
-        glyphs = ReadGlyphTable(base + "/Fonts/Template.bin");
-        return LoadImage(base + "/Fonts/Template.png", picture) && glyphs.size() == 95;
-    }
-    const Glyph& Of(char c) const { return glyphs[static_cast<size_t>(c - 32)]; }
-    // The glyph's ink (white on transparent), row by row.
-    std::vector<bool> Ink(char c) const
-    {
-        const Glyph& g = Of(c);
-        std::vector<bool> ink;
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x)
-                ink.push_back(PixelAt(picture, g.x + x, g.y + y) == kWhite);
-        return ink;
-    }
-};
-
-// Whether `c`'s glyph lies in `shot` with its top-left corner at (left, top) moved down by
-// the glyph's offset: `colour` where the glyph is inked, the field elsewhere.
-bool GlyphDrawnAt(const Image& shot, const TemplateFont& font, char c, int left, int lineTop, uint32_t colour)
-{
-    const Glyph& glyph = font.Of(c);
-    const int top = lineTop + glyph.offset;
-    const std::vector<bool> ink = font.Ink(c);
-    for (int y = 0; y < glyph.height; ++y)
-        for (int x = 0; x < glyph.width; ++x)
-            if (PixelAt(shot, left + x, top + y) != (ink[size_t(y) * glyph.width + x] ? colour : kField))
-                return false;
-    return true;
-}
+const uint32_t kField = kTemplateField;
 
 // The left edge of each character of `text` drawn from x 16: the pen moves on by a glyph's
 // width plus 2, or 5 for a space; -1 for a space.
@@ -103,8 +46,8 @@ int TopOfFirstGlyph(const Image& shot, const TemplateFont& font)
     return -1;
 }
 
-// A copy of the template with the guide's font set-up at the end of its loading screen and
-// the text of Step 5 at the end of States/Play.lua, followed by `playMore`.
+// A copy of the template, whose loading screen ends with the guide's font set-up, with the
+// text of Step 5 at the end of States/Play.lua, followed by `playMore`.
 void PrepareWithTheGuidesText(const TestSupport::TempFolder& game, const KeldryProcess& keldry,
                               const std::string& playMore)
 {
@@ -115,8 +58,9 @@ void PrepareWithTheGuidesText(const TestSupport::TempFolder& game, const KeldryP
     ASSERT_NE(example[1].find("SetPosition(16, 736)"), std::string::npos) << example[1];
     PrepareTemplate(game, keldry);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    AddToLoadingScreen(game, example[0], "");
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const std::string loading = ReadText(game / "Base/Loading/SystemState.lua");
+    ASSERT_EQ(loading.substr(loading.size() - std::min(loading.size(), example[0].size())), example[0])
+        << "the template's loading screen ends with the guide's font set-up";
     game.WriteFile("Base/States/Play.lua", ReadText(game / "Base/States/Play.lua") + example[1] + playMore);
 }
 
