@@ -1,0 +1,141 @@
+// The demo's menu in the real program, at a fixed frame time so that game seconds are a
+// count of frames: it waits for the player, starting the game by itself only once it has
+// been left alone for 15 seconds (a move of the pointer begins the wait again), and the
+// star's light, when the pointer is on it, is plain to see on the yellow star.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/e2e/gl/ImageCompare.h"
+#include "tests/e2e/gl/KeldryProcess.h"
+
+using namespace E2E;
+
+namespace {
+
+const std::string kBase = std::string(DEMO_GAME_DIR) + "/Base/";
+
+// The demo's menu, which moves the pointer to (x, y) before its frame `moveAt` (none when
+// 0), quits on its frame `quitAt` (never when 0), and marks the frame on which it leaves
+// for the game.
+std::string MenuProbe(int moveAt, int x, int y, int quitAt)
+{
+    return "Probe = { frames = 0, left = false }\n"
+           "function Probe.OnFrame(dt)\n"
+           "  Probe.frames = Probe.frames + 1\n"
+           "  if Probe.frames == " + std::to_string(moveAt) + " then\n"
+           "    InputDeviceManager():SetMousePosition(" + std::to_string(x) + ", " + std::to_string(y) + ")\n"
+           "  end\n"
+           "  Menu.OnFrame(dt)\n"
+           "  if Menu.leaving and not Probe.left then\n"
+           "    Probe.left = true\n"
+           "    local s = Sprite(); s:SetName('Probe.Left.' .. Probe.frames)\n"
+           "  end\n"
+           "  if Probe.frames == " + std::to_string(quitAt) + " then GameStateSystem():Quit() end\n"
+           "end\n"
+           "GameStateSystem():SetUpdaterFunctionName('Probe.OnFrame')\n";
+}
+
+// Starts the demo with the menu probe and the demo's own settings, but for a game that
+// quits on its second frame; `frameTime` seconds a frame.
+pid_t StartDemo(KeldryProcess& keldry, const std::string& probe, const char* frameTime)
+{
+    WriteReplacement(keldry.home, "override/Scripts/Settings.lua",
+                     ReadText(kBase + "Scripts/Settings.lua") + "Settings.quitAfterFrames = 2\n",
+                     kBase + "Scripts/Settings.lua");
+    WriteReplacement(keldry.home, "override/States/Menu.lua", ReadText(kBase + "States/Menu.lua") + probe,
+                     kBase + "States/Menu.lua");
+    keldry.environment = {{"KELDRY_TEST_SNAPSHOT", keldry.home / "last.bmp"}, {"KELDRY_TEST_FIXED_DELTA", frameTime}};
+    return keldry.Start(DEMO_GAME_DIR, {"-resource", "Base", "-resource", keldry.home / "override", "-windowed"});
+}
+
+// The frame the menu left on, from its mark; 0 when it never left.
+int FrameLeftOn(const std::string& log)
+{
+    const std::string head = "Sprite_Create (Probe.Left.";
+    const size_t at = log.find(head);
+    return at == std::string::npos ? 0 : std::stoi(log.substr(at + head.size()));
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ColourAt(const Image& image, int x, int y)
+{
+    const uint32_t c = image.argb[size_t(y) * image.width + x];
+    return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
+}
+
+}  // namespace
+
+// A quarter of a second a frame: 15 seconds are 60 frames. Left alone, the menu is still
+// up on frame 59 and leaves on frame 60; moved on frame 40, the pointer puts that off to
+// frame 100. Either way the game then runs.
+TEST(DemoMenuRun, TheMenuStartsTheGameOnlyAfterFifteenSecondsWithoutInput)
+{
+    const struct {
+        const char* what;
+        int moveAt;
+        int leavesOn;
+    } cases[] = {{"left alone", 0, 60}, {"the pointer moved on frame 40", 40, 100}};
+    KeldryProcess keldry[2];
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i)
+        children[i] = StartDemo(keldry[i], MenuProbe(cases[i].moveAt, 600, 200, 0), "0.25");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const RunResult run = keldry[i].Finish(children[i]);
+        ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
+        EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
+        EXPECT_EQ(FrameLeftOn(run.log), cases[i].leavesOn) << run.log;
+        std::string missing;
+        EXPECT_TRUE(HasLinesInOrder(run.log, {"Sprite_Create (Probe.Left." + std::to_string(cases[i].leavesOn) + ")...ok",
+                                              "LuaScriptEngine::RunFile (States/Game.lua)."},
+                                    missing))
+            << "missing: " << missing << "\n"
+            << run.log;
+    }
+}
+
+// The pointer on one of the star's points lights it: its own texels grow clearly brighter
+// and bluer (a multiplying tint cannot brighten a yellow star) and a white ring stands
+// round it on the night sky. Away from the star, nothing changes.
+TEST(DemoMenuRun, ThePointerOnTheStarLightsItPlainly)
+{
+    KeldryProcess keldry[2];
+    // The star's top point, and a place of the sky far from anything.
+    const int pointers[2][2] = {{208, 345}, {700, 250}};
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i)
+        children[i] = StartDemo(keldry[i], MenuProbe(2, pointers[i][0], pointers[i][1], 8), "0.0166666675");
+    Image shot[2];
+    for (int i = 0; i < 2; ++i) {
+        const RunResult run = keldry[i].Finish(children[i]);
+        ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
+        EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
+        ASSERT_TRUE(LoadImage(keldry[i].home / "last.bmp", shot[i]));
+    }
+    const Image& lit = shot[0];
+    const Image& plain = shot[1];
+
+    // Inside the star, left of the pointer's picture: the middle, and a point's root.
+    for (const auto& at : {std::pair<int, int>{196, 394}, {180, 380}}) {
+        SCOPED_TRACE(std::to_string(at.first) + ", " + std::to_string(at.second));
+        const Rgb before = ColourAt(plain, at.first, at.second), after = ColourAt(lit, at.first, at.second);
+        EXPECT_GE(after.r, before.r);
+        EXPECT_GE(after.g - before.g, 30) << before.g << " to " << after.g;
+        EXPECT_GE(after.b - before.b, 80) << before.b << " to " << after.b;
+    }
+    // Just beyond the tips of three points, and in two notches between points: the sky,
+    // and white once lit.
+    for (const auto& at : {std::pair<int, int>{208, 326}, {143, 373}, {168, 449}, {190, 369}, {208, 425}}) {
+        SCOPED_TRACE(std::to_string(at.first) + ", " + std::to_string(at.second));
+        const Rgb before = ColourAt(plain, at.first, at.second), after = ColourAt(lit, at.first, at.second);
+        EXPECT_LT(before.r + before.g + before.b, 300);
+        EXPECT_GE(after.r, 240);
+        EXPECT_GE(after.g, 240);
+        EXPECT_GE(after.b, 240);
+    }
+}
