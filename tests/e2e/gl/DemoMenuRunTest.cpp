@@ -1,14 +1,18 @@
 // The demo's menu in the real program, at a fixed frame time so that game seconds are a
 // count of frames: it waits for the player, starting the game by itself only once it has
 // been left alone for 15 seconds (a move of the pointer begins the wait again), and the
-// star's light, when the pointer is on it, is plain to see on the yellow star.
+// star's light, when the pointer is on it, is plain to see on the yellow star. On a private
+// X server, driven by xdotool: every kind of input begins the wait again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/e2e/gl/ImageCompare.h"
 #include "tests/e2e/gl/KeldryProcess.h"
+#include "tests/e2e/gl/XServer.h"
 
 using namespace E2E;
 
@@ -57,6 +61,30 @@ int FrameLeftOn(const std::string& log)
     const size_t at = log.find(head);
     return at == std::string::npos ? 0 : std::stoi(log.substr(at + head.size()));
 }
+
+// The demo's menu, counting the times it hears from the player (every way in goes through
+// Menu.Woke). After 20 frames without any it marks Probe.Quiet.<n>, n the number of
+// quiet spells the player has ended so far; it quits at the sixth mark.
+const char* const kWakeProbe =
+    "Probe = { wakes = 0, seen = 0, quietFrames = 0, woken = 0, quiet = false }\n"
+    "Probe.woke = Menu.Woke\n"
+    "function Menu.Woke() Probe.wakes = Probe.wakes + 1; Probe.woke() end\n"
+    "function Probe.OnFrame(dt)\n"
+    "  Menu.OnFrame(dt)\n"
+    "  if Probe.wakes ~= Probe.seen then\n"
+    "    Probe.seen = Probe.wakes\n"
+    "    Probe.quietFrames = 0\n"
+    "    if Probe.quiet then Probe.quiet = false; Probe.woken = Probe.woken + 1 end\n"
+    "  else\n"
+    "    Probe.quietFrames = Probe.quietFrames + 1\n"
+    "    if Probe.quietFrames == 20 then\n"
+    "      Probe.quiet = true\n"
+    "      local s = Sprite(); s:SetName('Probe.Quiet.' .. Probe.woken)\n"
+    "      if Probe.woken == 5 then GameStateSystem():Quit() end\n"
+    "    end\n"
+    "  end\n"
+    "end\n"
+    "GameStateSystem():SetUpdaterFunctionName('Probe.OnFrame')\n";
 
 struct Rgb {
     int r, g, b;
@@ -138,4 +166,54 @@ TEST(DemoMenuRun, ThePointerOnTheStarLightsItPlainly)
         EXPECT_GE(after.g, 240);
         EXPECT_GE(after.b, 240);
     }
+}
+
+// Each kind of input, given once the menu has been quiet for a while, ends the quiet: a
+// move of the pointer, a key that types nothing, a typed letter, a click on the sky (no
+// control), and the wheel. The menu never starts the game by itself in this run.
+TEST(DemoMenuRun, EveryKindOfInputBeginsTheWaitAgain)
+{
+    ASSERT_TRUE(XServer::Available()) << "Xvfb or xdotool is missing: scripts/setup.sh installs them";
+    XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "no X server could be started";
+
+    KeldryProcess keldry;
+    WriteReplacement(keldry.home, "override/Scripts/Settings.lua",
+                     "Settings = { menuIdleSeconds = 0, quitAfterFrames = 0, fixedStep = 1 / 60 }\n",
+                     kBase + "Scripts/Settings.lua");
+    WriteReplacement(keldry.home, "override/States/Menu.lua", ReadText(kBase + "States/Menu.lua") + kWakeProbe,
+                     kBase + "States/Menu.lua");
+    keldry.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.Display()}};
+
+    const std::vector<std::vector<std::string>> inputs = {
+        {"windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "700", "250"},
+        {"key", "Right"},
+        {"type", "x"},
+        {"click", "1"},
+        {"click", "5"},
+    };
+    std::string missed;  // the mark the player waited for in vain; read after the join
+    std::thread player([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const std::string mark = "Probe.Quiet." + std::to_string(i);
+            if (!AwaitSpriteMark(keldry, mark, deadline)) {
+                missed = mark;
+                return;
+            }
+            std::vector<std::string> args = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Ferrowind"};
+            args.insert(args.end(), inputs[i].begin(), inputs[i].end());
+            RunTool(args, server.Display());
+        }
+    });
+    const RunResult run = keldry.Run(DEMO_GAME_DIR, {"-resource", "Base", "-resource", keldry.home / "override",
+                                                     "-windowed"},
+                                     120);
+    player.join();
+    ASSERT_TRUE(missed.empty()) << "the menu never showed " << missed << "\n" << run.stderrText << run.log;
+    ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
+    EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Sprite_Create (Probe.Quiet.5)...ok"), std::string::npos)
+        << "the wheel did not end the quiet\n" << run.log;
+    EXPECT_EQ(run.log.find("LuaScriptEngine::RunFile (States/Game.lua)."), std::string::npos) << run.log;
 }
