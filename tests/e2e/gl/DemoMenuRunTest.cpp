@@ -20,17 +20,21 @@ namespace {
 
 const std::string kBase = std::string(DEMO_GAME_DIR) + "/Base/";
 
-// The demo's menu, which moves the pointer to (x, y) before its frame `moveAt` (none when
-// 0), quits on its frame `quitAt` (never when 0), and marks the frame on which it leaves
-// for the game.
-std::string MenuProbe(int moveAt, int x, int y, int quitAt)
+struct PointerMove {
+    int frame, x, y;
+};
+
+// The demo's menu, which moves the pointer before the frames of `moves`, quits on its frame
+// `quitAt` (never when 0), and marks the frame on which it leaves for the game.
+std::string MenuProbe(const std::vector<PointerMove>& moves, int quitAt)
 {
-    return "Probe = { frames = 0, left = false }\n"
-           "function Probe.OnFrame(dt)\n"
-           "  Probe.frames = Probe.frames + 1\n"
-           "  if Probe.frames == " + std::to_string(moveAt) + " then\n"
-           "    InputDeviceManager():SetMousePosition(" + std::to_string(x) + ", " + std::to_string(y) + ")\n"
-           "  end\n"
+    std::string probe = "Probe = { frames = 0, left = false }\n"
+                        "function Probe.OnFrame(dt)\n"
+                        "  Probe.frames = Probe.frames + 1\n";
+    for (const PointerMove& move : moves)
+        probe += "  if Probe.frames == " + std::to_string(move.frame) + " then InputDeviceManager():SetMousePosition(" +
+                 std::to_string(move.x) + ", " + std::to_string(move.y) + ") end\n";
+    return probe +
            "  Menu.OnFrame(dt)\n"
            "  if Menu.leaving and not Probe.left then\n"
            "    Probe.left = true\n"
@@ -105,16 +109,19 @@ TEST(DemoMenuRun, TheMenuStartsTheGameOnlyAfterFifteenSecondsWithoutInput)
 {
     const struct {
         const char* what;
-        int moveAt;
+        std::vector<PointerMove> moves;
         int leavesOn;
-    } cases[] = {{"left alone", 0, 60}, {"the pointer moved on frame 40", 40, 100}};
+    } cases[] = {{"left alone", {}, 60}, {"the pointer moved on frame 40", {{40, 600, 200}}, 100}};
     KeldryProcess keldry[2];
     pid_t children[2];
     for (int i = 0; i < 2; ++i)
-        children[i] = StartDemo(keldry[i], MenuProbe(cases[i].moveAt, 600, 200, 0), "0.25");
+        children[i] = StartDemo(keldry[i], MenuProbe(cases[i].moves, 0), "0.25");
+    RunResult runs[2];
+    for (int i = 0; i < 2; ++i)
+        runs[i] = keldry[i].Finish(children[i]);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(cases[i].what);
-        const RunResult run = keldry[i].Finish(children[i]);
+        const RunResult& run = runs[i];
         ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
         EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
         EXPECT_EQ(FrameLeftOn(run.log), cases[i].leavesOn) << run.log;
@@ -129,22 +136,28 @@ TEST(DemoMenuRun, TheMenuStartsTheGameOnlyAfterFifteenSecondsWithoutInput)
 
 // The pointer on one of the star's points lights it: its own texels grow clearly brighter
 // and bluer (a multiplying tint cannot brighten a yellow star) and a white ring stands
-// round it on the night sky. Away from the star, nothing changes.
+// round it on the night sky. Away from the star, nothing changes; the pointer gone from
+// the star, it is as it was.
 TEST(DemoMenuRun, ThePointerOnTheStarLightsItPlainly)
 {
-    KeldryProcess keldry[2];
-    // The star's top point, and a place of the sky far from anything.
-    const int pointers[2][2] = {{208, 345}, {700, 250}};
-    pid_t children[2];
-    for (int i = 0; i < 2; ++i)
-        children[i] = StartDemo(keldry[i], MenuProbe(2, pointers[i][0], pointers[i][1], 8), "0.0166666675");
-    Image shot[2];
-    for (int i = 0; i < 2; ++i) {
-        const RunResult run = keldry[i].Finish(children[i]);
+    // The star's top point, then a place of the sky far from anything.
+    const PointerMove onStar{2, 208, 345}, away{4, 700, 250};
+    const std::vector<PointerMove> runs[3] = {{onStar}, {away}, {onStar, away}};
+    KeldryProcess keldry[3];
+    pid_t children[3];
+    for (int i = 0; i < 3; ++i)
+        children[i] = StartDemo(keldry[i], MenuProbe(runs[i], 8), "0.0166666675");
+    RunResult results[3];
+    for (int i = 0; i < 3; ++i)
+        results[i] = keldry[i].Finish(children[i]);
+    Image shot[3];
+    for (int i = 0; i < 3; ++i) {
+        const RunResult& run = results[i];
         ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
         EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
         ASSERT_TRUE(LoadImage(keldry[i].home / "last.bmp", shot[i]));
     }
+    EXPECT_EQ(LargestChannelDifference(shot[2], shot[1]), 0) << "the star stayed lit";
     const Image& lit = shot[0];
     const Image& plain = shot[1];
 
