@@ -125,10 +125,9 @@ TEST(DemoMenuRun, TheMenuStartsTheGameOnlyAfterFifteenSecondsWithoutInput)
         ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
         EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
         EXPECT_EQ(FrameLeftOn(run.log), cases[i].leavesOn) << run.log;
+        const std::string left = "Sprite_Create (Probe.Left." + std::to_string(cases[i].leavesOn) + ")...ok";
         std::string missing;
-        EXPECT_TRUE(HasLinesInOrder(run.log, {"Sprite_Create (Probe.Left." + std::to_string(cases[i].leavesOn) + ")...ok",
-                                              "LuaScriptEngine::RunFile (States/Game.lua)."},
-                                    missing))
+        EXPECT_TRUE(HasLinesInOrder(run.log, {left, "LuaScriptEngine::RunFile (States/Game.lua)."}, missing))
             << "missing: " << missing << "\n"
             << run.log;
     }
@@ -161,7 +160,7 @@ TEST(DemoMenuRun, ThePointerOnTheStarLightsItPlainly)
     const Image& lit = shot[0];
     const Image& plain = shot[1];
 
-    // Inside the star, left of the pointer's picture: the middle, and a point's root.
+    // Inside the star: near the middle, and at a point's root.
     for (const auto& at : {std::pair<int, int>{196, 394}, {180, 380}}) {
         SCOPED_TRACE(std::to_string(at.first) + ", " + std::to_string(at.second));
         const Rgb before = ColourAt(plain, at.first, at.second), after = ColourAt(lit, at.first, at.second);
@@ -224,9 +223,10 @@ TEST(DemoMenuRun, EveryKindOfInputBeginsTheWaitAgain)
                                      120);
     player.join();
     ASSERT_TRUE(missed.empty()) << "the menu never showed " << missed << "\n" << run.stderrText << run.log;
+    // The last mark ends the run: without it the run was stopped.
+    ASSERT_NE(run.log.find("Sprite_Create (Probe.Quiet.5)...ok"), std::string::npos)
+        << "the wheel did not end the quiet\n" << run.log;
     ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
     EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("Sprite_Create (Probe.Quiet.5)...ok"), std::string::npos)
-        << "the wheel did not end the quiet\n" << run.log;
     EXPECT_EQ(run.log.find("LuaScriptEngine::RunFile (States/Game.lua)."), std::string::npos) << run.log;
 }
