@@ -3,7 +3,7 @@
 -- typed letters, a paragraph of wrapped text, a short looping video and an animated
 -- pointer, with its own music. Return or the green button starts the game; so does the
 -- menu itself once the player has left it alone for Settings.menuIdleSeconds.
-Menu = { frames = 0, name = '', letters = {}, idle = 0, leaving = false }
+Menu = { frames = 0, name = '', letters = {}, idle = 0, woke = false, leaving = false }
 Menu.background = Game.MakeSprite('Menu.Background', 'Textures/MenuBackground.png', 0, 0, 0)
 Menu.title = Game.MakeSprite('Menu.Title', 'Textures/Title.png', 256, 120, 10)
 GameStateSystem():RunScript('Scripts/Text.lua')
