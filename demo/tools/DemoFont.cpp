@@ -120,12 +120,13 @@ const std::map<char, const char*>& Shapes()
     return shapes;
 }
 
-// g, p, q and y: drawn from the top of their cell, their bodies as high as the other lower
-// case letters, and set two rows down by the glyph's offset, so that their tails go below
-// the baseline.
+// g, j, p, q and y: drawn from the top of their cell, their bodies as high as the other
+// lower case letters, and set two rows down by the glyph's offset, so that their tails go
+// below the baseline. Seven rows hold no more: j's dot stands at the top of the others'
+// bodies, two rows lower than i's.
 bool Descends(char c)
 {
-    return c == 'g' || c == 'p' || c == 'q' || c == 'y';
+    return c == 'g' || c == 'j' || c == 'p' || c == 'q' || c == 'y';
 }
 
 const char* ShapeOf(char c)

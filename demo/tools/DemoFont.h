@@ -3,7 +3,7 @@
 // character-set file and a script naming the characters in picture order. The picture also
 // reads as an image font of other 2D runtimes: every glyph cell is preceded by a one-pixel
 // column of the separator colour, which is the colour of the top-left pixel. Such fonts have
-// no glyph offsets, so there g, p, q and y stand two rows too high.
+// no glyph offsets, so there g, j, p, q and y stand two rows too high.
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ struct DemoFont {
     std::string script;                    // Lua: DemoFont = { characters = ... } (or TemplateFont)
 };
 
-// A font of `characters` in picture order, each in a 15 x 21 cell (g, p, q and y set 6
+// A font of `characters` in picture order, each in a 15 x 21 cell (g, j, p, q and y set 6
 // pixels down by their glyph offset); its script sets
 // `table` = { characters = ... }. Every printable ASCII character has a shape.
 DemoFont MakeBitmapFont(const std::string& characters, const std::string& table);

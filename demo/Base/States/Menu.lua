@@ -1,8 +1,9 @@
 -- The menu: a title over the night sky, a ball that drifts, a "play" and a "quit"
 -- button, a star that answers clicks on its own shape only, a name field that takes
 -- typed letters, a paragraph of wrapped text, a short looping video and an animated
--- pointer, with its own music. After a while (or at Return) the game starts on its own.
-Menu = { frames = 0, name = '', letters = {} }
+-- pointer, with its own music. Return or the green button starts the game; so does the
+-- menu itself once the player has left it alone for Settings.menuIdleSeconds.
+Menu = { frames = 0, name = '', letters = {}, idle = 0, woke = false, leaving = false }
 Menu.background = Game.MakeSprite('Menu.Background', 'Textures/MenuBackground.png', 0, 0, 0)
 Menu.title = Game.MakeSprite('Menu.Title', 'Textures/Title.png', 256, 120, 10)
 GameStateSystem():RunScript('Scripts/Text.lua')
@@ -45,8 +46,32 @@ Menu.starAngle = 0
 Menu.starSpeed = 120
 Menu.starButton = ButtonControl()
 Menu.starButton:SetCollisionSprite('Menu.Star')
-Menu.starButton:RegisterAllActions('#Menu.star:SetColor(255, 255, 200, 255)', '#Menu.star:SetColor(255, 255, 255, 255)',
-  '#Menu.starSpin = 1 - Menu.starSpin')
+Menu.starButton:RegisterAllActions('#Menu.LightStar(1)', '#Menu.LightStar(0)',
+  '#Menu.starSpin = 1 - Menu.starSpin; Menu.Woke()')
+
+-- Its light must show on a yellow star, where a tint barely does: lit, the star is
+-- brightened (its colour is added to the texels) and ringed in white by a copy of
+-- itself drawn a little larger behind it, whose texels all become white the same way.
+-- The ring is only drawn, never hit: the button knows the star's own shape alone.
+Menu.starRing = Game.MakeSprite('Menu.StarRing', 'Textures/Star.png', 208, 394, 29)
+Menu.starRing:SetHotSpot(64, 64)
+Menu.starRing:SetHorizontalScale(1.15)
+Menu.starRing:SetVerticalScale(1.15)
+Menu.starRing:SetBlendMode(3)
+Menu.starRing:SetColor(255, 255, 255, 255)
+Menu.starRing:Hide()
+
+function Menu.LightStar(on)
+  if on == 1 then
+    Menu.star:SetBlendMode(3)
+    Menu.star:SetColor(40, 45, 100, 255)
+    Menu.starRing:Show()
+  else
+    Menu.star:SetBlendMode(2)
+    Menu.star:SetColor(255, 255, 255, 255)
+    Menu.starRing:Hide()
+  end
+end
 
 -- The name field: each typed letter adds a block; Backspace (8) takes one away.
 Menu.field = Game.MakeSprite('Menu.NameField', 'Textures/NameField.png', 352, 500, 30)
@@ -55,6 +80,7 @@ Menu.edit:RegisterAction(1, '#Menu.Typed()')
 Menu.edit:Enable()
 
 function Menu.Typed()
+  Menu.Woke()
   local c = Menu.edit:GetLastKeyCharValue()
   local count = #Menu.letters
   if c == 13 then
@@ -71,7 +97,16 @@ function Menu.Typed()
 end
 
 function Menu.Play()
-  GameStateSystem():ChangeState('game')
+  if not Menu.leaving then
+    Menu.leaving = true
+    GameStateSystem():ChangeState('game')
+  end
+end
+
+-- The player is there: the wait before the menu starts the game by itself begins again.
+function Menu.Woke()
+  Menu.idle = 0
+  Menu.woke = true
 end
 
 -- The pointer is set up once the menu is shown: the loading screen swaps in its own
@@ -86,7 +121,28 @@ Menu.pointer:Hide()
 -- the menu starts from none: the game's keys would call functions only it defines.
 Menu.input = InputDeviceManager()
 Menu.input:Clear()
-Menu.input:RegisterKeyboardAction('Return', '', "#GameStateSystem():ChangeState('game')", '')
+Menu.input:RegisterKeyboardAction('Return', '', '#Menu.Play()', '')
+
+-- Any other key, a mouse button or the wheel shows the player is there. Keys that type
+-- reach the name field instead (Menu.Typed), but not with Control held, nor keys that
+-- type nothing, so every key is bound; a click on a control runs the control's text.
+Menu.wakingKeys = {
+  'Back', 'Tab', 'LeftShift', 'RightShift', 'LeftControl', 'RightControl', 'LeftAlt', 'RightAlt', 'Pause',
+  'Capital', 'Escape', 'Space', 'PageUp', 'PageDown', 'End', 'Home', 'Insert', 'Delete', 'Left', 'Up', 'Right',
+  'Down', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K',
+  'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 'LeftWin', 'RightWin', 'Apps',
+  'NumPad0', 'NumPad1', 'NumPad2', 'NumPad3', 'NumPad4', 'NumPad5', 'NumPad6', 'NumPad7', 'NumPad8', 'NumPad9',
+  'Multiply', 'Add', 'Subtract', 'Decimal', 'Divide', 'Apostrophe', 'Comma', 'Minus', 'Period', 'Slash', 'Equals',
+  'LeftBracket', 'RightBracket', 'Backslash', 'Semicolon', 'Grave', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8',
+  'F9', 'F10', 'F11', 'F12', 'NumLock', 'ScrollLock', 'PrintScreen',
+}
+for i = 1, #Menu.wakingKeys do
+  Menu.input:RegisterKeyboardAction(Menu.wakingKeys[i], '', '#Menu.Woke()', '')
+end
+Menu.input:RegisterMouseAction('LeftButton', '', '#Menu.Woke()', '')
+Menu.input:RegisterMouseAction('RightButton', '', '#Menu.Woke()', '')
+Menu.input:RegisterMouseAction('MiddleButton', '', '#Menu.Woke()', '')
+Menu.input:RegisterMouseAction('RollAxis', '', '#Menu.Woke()', '')
 
 Game.PlayMusic('Music/Menu.ogg')
 
@@ -99,6 +155,25 @@ Menu.video:SetPriority(30)
 Menu.video:SetLoop(1)
 Menu.video:Show()
 Menu.video:Play()
+
+-- The wait is counted in game time, frame by frame; a frame in which the player did
+-- something (a binding, a typed key, the star's click, or a move of the pointer, seen
+-- here) counts nothing.
+function Menu.Wait(dt)
+  local x, y = Menu.input:GetMousePosition()
+  if Menu.frames > 1 and (x ~= Menu.pointerX or y ~= Menu.pointerY) then
+    Menu.Woke()
+  end
+  Menu.pointerX, Menu.pointerY = x, y
+  if Menu.woke then
+    Menu.woke = false
+  else
+    Menu.idle = Menu.idle + dt
+  end
+  if Settings.menuIdleSeconds > 0 and Menu.idle >= Settings.menuIdleSeconds then
+    Menu.Play()
+  end
+end
 
 function Menu.OnFrame(dt)
   Menu.frames = Menu.frames + 1
@@ -113,13 +188,12 @@ function Menu.OnFrame(dt)
   if Menu.starSpin == 1 then
     Menu.starAngle = (Menu.starAngle + Menu.starSpeed * step) % 360
     Menu.star:SetRotation(Menu.starAngle)
+    Menu.starRing:SetRotation(Menu.starAngle)
   end
   if Game.Move(Menu.ball, step) > 0 then
     Game.Effect('Sounds/Bounce.wav')
   end
-  if Menu.frames == Settings.menuFrames then
-    GameStateSystem():ChangeState('game')
-  end
+  Menu.Wait(dt)
 end
 
 GameStateSystem():SetUpdaterFunctionName('Menu.OnFrame')

@@ -69,7 +69,7 @@ DemoRun RunDemo(KeldryProcess& keldry, bool pause)
     // Dated after the demo's own copies, which a rebuild may have just written.
     const std::string base = std::string(DEMO_GAME_DIR) + "/Base/";
     WriteReplacement(keldry.home, "override/Scripts/Settings.lua",
-                     "Settings = { menuFrames = 0, quitAfterFrames = 0, fixedStep = 1 / 60 }\n",
+                     "Settings = { menuIdleSeconds = 0, quitAfterFrames = 0, fixedStep = 1 / 60 }\n",
                      base + "Scripts/Settings.lua");
     WriteReplacement(keldry.home, "override/States/Menu.lua", DemoScript("States/Menu.lua") + kMenuProbe,
                      base + "States/Menu.lua");

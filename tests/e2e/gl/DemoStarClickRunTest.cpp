@@ -50,7 +50,7 @@ TEST(DemoStarClickRun, AClickOnTheStarSetsItTurningAndTheNextStopsIt)
     // The menu stays up (no start after a while), things move by 1/60 s a frame.
     const std::string base = std::string(DEMO_GAME_DIR) + "/Base/";
     WriteReplacement(keldry.home, "override/Scripts/Settings.lua",
-                     "Settings = { menuFrames = 0, quitAfterFrames = 0, fixedStep = 1 / 60 }\n",
+                     "Settings = { menuIdleSeconds = 0, quitAfterFrames = 0, fixedStep = 1 / 60 }\n",
                      base + "Scripts/Settings.lua");
     WriteReplacement(keldry.home, "override/States/Menu.lua", ReadText(base + "States/Menu.lua") + kMenuProbe,
                      base + "States/Menu.lua");

@@ -75,9 +75,10 @@ protected:
 
 TEST_F(KeldryRunTest, TheDemoRunsFromItsMenuIntoTheGameAndMatchesItsLastFrame)
 {
-    // Settings of the demo made short and frame-exact for this run.
+    // Settings of the demo made short and frame-exact for this run: the menu, left alone,
+    // starts the game after half a second, 30 frames.
     WriteReplacement(keldry.home, "override/Scripts/Settings.lua",
-                     "Settings = { menuFrames = 30, quitAfterFrames = 60, fixedStep = 1 / 60 }\n",
+                     "Settings = { menuIdleSeconds = 0.5, quitAfterFrames = 60, fixedStep = 1 / 60 }\n",
                      std::string(DEMO_GAME_DIR) + "/Base/Scripts/Settings.lua");
     const std::string snapshot = keldry.home / "last.bmp";
     keldry.environment = {{"KELDRY_TEST_SNAPSHOT", snapshot}, {"KELDRY_TEST_FIXED_DELTA", "0.0166666675"}};

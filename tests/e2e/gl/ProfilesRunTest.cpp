@@ -184,8 +184,9 @@ TEST_F(ProfilesRunTest, ASaveBeforeLoadPropertyKeepsTheSavedProperties)
 
 TEST_F(ProfilesRunTest, TheDemoRemembersItsBestScoreAndItsPlays)
 {
+    // The menu starts the game at once; the game quits after 240 frames.
     WriteReplacement(keldry.home, "override/Scripts/Settings.lua",
-                     "Settings = { menuFrames = 2, quitAfterFrames = 240, fixedStep = 1 / 60 }\n",
+                     "Settings = { menuIdleSeconds = 0.001, quitAfterFrames = 240, fixedStep = 1 / 60 }\n",
                      std::string(DEMO_GAME_DIR) + "/Base/Scripts/Settings.lua");
     const std::vector<std::string> arguments = {"-resource", "Base", "-resource", keldry.home / "override",
                                                 "-windowed"};

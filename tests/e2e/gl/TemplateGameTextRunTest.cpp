@@ -94,7 +94,7 @@ TEST(TemplateGameText, TheTemplatesFontIsTheToolsAndHasItsOwnLowerCase)
     // baseline.
     for (char c = 'a'; c <= 'z'; ++c)
         EXPECT_NE(font.Ink(c), font.Ink(static_cast<char>(std::toupper(c)))) << c << " is a copy of its capital";
-    for (const char c : std::string("gpqy"))
+    for (const char c : std::string("gjpqy"))
         EXPECT_GT(font.Of(c).offset, 0) << c;
     // Two dots, one straight above the other: the glyph reads the same upside down.
     const std::vector<bool> colon = font.Ink(':');
