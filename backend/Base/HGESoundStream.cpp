@@ -161,7 +161,8 @@ void HGESoundStream::Init(int index)
         }
         _file = file;
     }
-    const HSTREAM stream = hge->Stream_Load(_file->GetData(), static_cast<DWORD>(_file->GetSize() > 0 ? _file->GetSize() : 0));
+    const DWORD size = static_cast<DWORD>(_file->GetSize() > 0 ? _file->GetSize() : 0);
+    const HSTREAM stream = hge->Stream_Load(_file->GetData(), size);
     if (!stream) {
         LogRefusal("Stream", "sound", name.c_str());
         EngineCore::ThrowEngineErrorF(kSource, 134, "Resource (%s) initialize error.", name.c_str());

@@ -42,7 +42,8 @@ void HGETexture::Init()
         EngineCore::ThrowEngineErrorF(kSource, 49, "Resource (%s) loading error.", name.c_str());
     }
 
-    const HTEXTURE handle = hge->Texture_Load(file->GetData(), DWORD(file->GetSize() > 0 ? file->GetSize() : 0), false);
+    const DWORD size = static_cast<DWORD>(file->GetSize() > 0 ? file->GetSize() : 0);
+    const HTEXTURE handle = hge->Texture_Load(file->GetData(), size, false);
     if (!handle) {
         LogRefusal("Texture", "picture", name.c_str());
         EngineCore::ThrowEngineErrorF(kSource, 55, "Resource (%s) initialize error.", name.c_str());

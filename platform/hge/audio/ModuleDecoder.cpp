@@ -84,8 +84,9 @@ bool LooksLikeModule(const void* data, size_t size)
     if (!data || size == 0)
         return false;
     try {
-        return openmpt::probe_file_header(openmpt::probe_file_header_flags_default2, static_cast<const std::uint8_t*>(data),
-                                          size, size) == openmpt::probe_file_header_result_success;
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        return openmpt::probe_file_header(openmpt::probe_file_header_flags_default2, bytes, size, size) ==
+               openmpt::probe_file_header_result_success;
     } catch (...) {
         return false;
     }
