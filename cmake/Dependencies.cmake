@@ -31,6 +31,8 @@ find_package(Boost REQUIRED)
 if(RUNTIME_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # libFLAC's Ogg encoder makes the FLAC-in-Ogg files that the sound loaders refuse.
+  pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 endif()
 if(RUNTIME_BENCH)
   find_package(benchmark REQUIRED)

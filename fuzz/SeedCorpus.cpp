@@ -408,6 +408,9 @@ int main(int argc, char** argv)
     ok &= Write(root / "sound" / "wav", audiofixtures::Tone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.03));
     ok &= Write(root / "sound" / "ogg", audiofixtures::Tone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.05));
     ok &= Write(root / "sound" / "flac", audiofixtures::Tone(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.05, 2));
+    ok &= Write(root / "sound" / "aiff", audiofixtures::Tone(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 0.03));
+    ok &= Write(root / "sound" / "opus", audiofixtures::Tone(SF_FORMAT_OGG | SF_FORMAT_OPUS, 0.05, 1, 48000));
+    ok &= Write(root / "sound" / "mp3", audiofixtures::Tone(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.05, 2));
     ok &= Write(root / "sound" / "mod", audiofixtures::TrackerModule());
     ok &= Write(root / "picture" / "png8", Picture(FIF_PNG, 8));
     ok &= Write(root / "picture" / "png4", Picture(FIF_PNG, 4));

@@ -1,8 +1,10 @@
-// Sound files from memory: WAV, Ogg Vorbis, FLAC (libsndfile) and tracker modules
-// (libopenmpt), opened and decoded as the audio layer does for effects, streams and music.
+// Sound files from memory: WAV, AIFF, FLAC, Ogg Vorbis, Ogg Opus, MP3 (libsndfile) and tracker
+// modules (libopenmpt), opened and decoded as the audio layer does for effects, streams and
+// music, or refused with a reason.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/hge/audio/AudioDecoder.h"
@@ -38,9 +40,16 @@ void Drain(hgeplatform::AudioDecoder& decoder)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (std::unique_ptr<hgeplatform::AudioDecoder> decoder = hgeplatform::OpenSoundFile(data, size))
+    std::string why;
+    if (std::unique_ptr<hgeplatform::AudioDecoder> decoder = hgeplatform::OpenSoundFile(data, size, &why))
         Drain(*decoder);
-    if (std::unique_ptr<hgeplatform::AudioDecoder> decoder = hgeplatform::OpenModule(data, size, 44100))
+    else if (why.empty())
+        std::abort();  // a refusal always says why
+    why.clear();
+    if (std::unique_ptr<hgeplatform::AudioDecoder> decoder = hgeplatform::OpenModule(data, size, 44100, &why))
         Drain(*decoder);
+    else if (why.empty())
+        std::abort();
+    hgeplatform::LooksLikeModule(data, size);
     return 0;
 }

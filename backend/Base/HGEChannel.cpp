@@ -67,15 +67,18 @@ void HGEChannelRecord::Play(bool unlessPlaying, const std::function<HCHANNEL(HGE
 }
 
 void HGEChannelRecord::Load(const EngineCore::Resource& resource, const char* source, const char* kind,
-                            DWORD (HGE::*load)(const void*, DWORD))
+                            const char* what, DWORD (HGE::*load)(const void*, DWORD))
 {
     // The file is read and decoded with no lock held.
     DWORD loaded = 0;
     LoadResourceFile(resource, source, 60, 66, kind, [&](const unsigned char* data, int size) {
         HGE* hge = Hge();
-        loaded = size > 0 && hge ? (hge->*load)(data, static_cast<DWORD>(size)) : 0;
-        if (!loaded)
+        loaded = hge ? (hge->*load)(data, static_cast<DWORD>(size > 0 ? size : 0)) : 0;
+        if (!loaded) {
+            if (hge)
+                LogRefusal(kind, what, resource.GetName());
             EngineCore::ThrowEngineErrorF(source, 70, "Resource (%s) initialize error.", resource.GetName());
+        }
     });
     const std::lock_guard<std::mutex> held(_lock);
     _handle = loaded;

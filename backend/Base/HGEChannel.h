@@ -51,9 +51,10 @@ public:
     void Play(bool unlessPlaying, const std::function<HCHANNEL(HGE&, DWORD, int)>& play);
 
     // Loads the file the resource names through HGE's loader of the kind, logging
-    // "<kind>_Load (<name>)..." before and "...ok" after; failures throw the engine's
-    // texts from `source` (at the lines both audio resources have always reported).
-    void Load(const EngineCore::Resource& resource, const char* source, const char* kind,
+    // "<kind>_Load (<name>)..." before and "...ok" after, and for bytes HGE refuses
+    // "<kind>_Load (<name>): <what> refused, <why>"; failures throw the engine's texts from
+    // `source` (at the lines both audio resources have always reported).
+    void Load(const EngineCore::Resource& resource, const char* source, const char* kind, const char* what,
               DWORD (HGE::*load)(const void*, DWORD));
     // Drops the channel, then frees a loaded handle through HGE's `free` of the kind and
     // logs "<kind>_Free (<name>)...ok"; with HGE gone at exit only the handle is forgotten.

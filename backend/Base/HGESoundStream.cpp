@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend/Base/HGEChannel.h"
+#include "backend/Base/ResourceLog.h"
 #include "engine/FileSystem/CachedFile.h"
 #include "engine/FileSystem/FileSystem.h"
 #include "engine/FileSystem/MountedPlaces.h"
@@ -160,10 +161,12 @@ void HGESoundStream::Init(int index)
         }
         _file = file;
     }
-    const HSTREAM stream =
-        _file->GetSize() > 0 ? hge->Stream_Load(_file->GetData(), static_cast<DWORD>(_file->GetSize())) : 0;
-    if (!stream)
+    const DWORD size = static_cast<DWORD>(_file->GetSize() > 0 ? _file->GetSize() : 0);
+    const HSTREAM stream = hge->Stream_Load(_file->GetData(), size);
+    if (!stream) {
+        LogRefusal("Stream", "sound", name.c_str());
         EngineCore::ThrowEngineErrorF(kSource, 134, "Resource (%s) initialize error.", name.c_str());
+    }
     _pairs[static_cast<size_t>(index)].stream = stream;
     _volume = RememberedVolume();
     SetVolume(index);

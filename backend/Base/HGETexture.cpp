@@ -42,11 +42,12 @@ void HGETexture::Init()
         EngineCore::ThrowEngineErrorF(kSource, 49, "Resource (%s) loading error.", name.c_str());
     }
 
-    const HTEXTURE handle = file->GetSize() > 0
-                                ? hge->Texture_Load(file->GetData(), file->GetSize(), false)
-                                : 0;
-    if (!handle)
+    const DWORD size = static_cast<DWORD>(file->GetSize() > 0 ? file->GetSize() : 0);
+    const HTEXTURE handle = hge->Texture_Load(file->GetData(), size, false);
+    if (!handle) {
+        LogRefusal("Texture", "picture", name.c_str());
         EngineCore::ThrowEngineErrorF(kSource, 55, "Resource (%s) initialize error.", name.c_str());
+    }
     _handle = handle;
     SetSize(static_cast<unsigned>(hge->Texture_GetWidth(handle, true)),
             static_cast<unsigned>(hge->Texture_GetHeight(handle, true)));

@@ -17,6 +17,12 @@ void LogResource(const char* pattern, const char* name)
         hge->System_Log(pattern, name);
 }
 
+void LogRefusal(const char* kind, const char* what, const char* name)
+{
+    if (HGE* hge = HGESystemObject::Instance().GetObjectW())
+        hge->System_Log("%s_Load (%s): %s refused, %s", kind, name, what, hge->System_GetErrorMessage());
+}
+
 const char* RequireName(const EngineCore::Resource& resource, const char* source, int line)
 {
     const char* name = resource.GetName();

@@ -12,6 +12,11 @@ namespace MobrixCore {
 // Writes `pattern` with `name` to the system log; with no system up there is no log.
 void LogResource(const char* pattern, const char* name);
 
+// After a platform load that gave no handle on this thread: writes
+// "<kind>_Load (<name>): <what> refused, <why>", with the platform's reason for it
+// ("Texture_Load (Box.png): picture refused, BMP: ...").
+void LogRefusal(const char* kind, const char* what, const char* name);
+
 // The resource's name; a nameless resource throws "Resource must have name." from
 // `source` at `line`.
 const char* RequireName(const EngineCore::Resource& resource, const char* source, int line);

@@ -57,6 +57,13 @@ bool IsSkippedExtension(const std::string& ext)
     return false;
 }
 
+// The indexer's rule for loose disk files: a name with a "." whose extension is skipped is
+// not indexed (packs hold such files like any other).
+bool IsSkippedDiskFile(const std::string& name)
+{
+    return name.find('.') != std::string::npos && IsSkippedExtension(Extension(name));
+}
+
 std::string AsciiLower(std::string text)
 {
     for (char& c : text)
@@ -140,6 +147,22 @@ void LogUnreadable(const FileInfo& info)
     SystemLogger::Instance().Log(line.c_str());
 }
 
+// A loose file of the name that the indexer skipped by its extension, looked for on disk as
+// paths are (separators and letter case as Windows would take them): its path, or "".
+std::string SkippedLooseFile(const std::string& name, const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders) {
+        const std::string path = ResolveDiskPath(folder + "/" + name);
+        struct stat st {};
+        if (path.compare(0, folder.size() + 1, folder + "/") != 0 || stat(path.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        if (IsSkippedDiskFile(path.substr(folder.size() + 1)))
+            return path;
+    }
+    return std::string();
+}
+
 }  // namespace
 
 void LogWhereLookedFor(const std::string& name)
@@ -150,11 +173,17 @@ void LogWhereLookedFor(const std::string& name)
         return;
     MountedPlaces& places = MountedPlaces::Instance();
     std::string line;
+    std::vector<std::string> folders;
     {
         std::lock_guard<std::mutex> lock(places.mutex);
         line = "File (" + name + ") was looked for in the data folders (" + JoinPlaces(places.folders) +
                ") and the packs (" + JoinPlaces(places.packs) + ").";
+        folders = places.folders;
     }
+    const std::string loose = SkippedLooseFile(name, folders);
+    if (!loose.empty())
+        line += " " + loose + " lies in a data folder, but loose ." + Extension(loose) +
+                " files are not indexed: they are read from packs only.";
     SystemLogger::Instance().Log(line.c_str());
 }
 
@@ -263,14 +292,11 @@ void FileSystem::AddDirectory(const std::string& root, const char* sub)
 void FileSystem::AddDiskFile(const std::string& name, const std::string& root)
 {
     const std::string base = root.empty() ? std::string(".") : root;
-    const std::string ext = Extension(name);
-    if (name.find('.') != std::string::npos) {
-        if (IsSkippedExtension(ext))
-            return;
-        if (ext == "resources") {
-            AddResourceFile(name, base);
-            return;
-        }
+    if (IsSkippedDiskFile(name))
+        return;
+    if (name.find('.') != std::string::npos && Extension(name) == "resources") {
+        AddResourceFile(name, base);
+        return;
     }
     struct stat st {};
     if (stat((base + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))

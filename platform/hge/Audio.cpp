@@ -1,9 +1,20 @@
 // The audio calls go to the audio system; after shutdown they do nothing.
+#include <string>
+
 #include "platform/hge/Engine.h"
 
 namespace hgeplatform {
 
-HEFFECT Engine::Effect_Load(const void* data, DWORD size) { return Shut() ? 0 : audio_.EffectLoad(data, size); }
+namespace {
+
+const char* const kShutDown = "the system is shut down";
+
+}  // namespace
+
+HEFFECT Engine::Effect_Load(const void* data, DWORD size) {
+    std::string why = kShutDown;
+    return NoteLoad(Shut() ? 0 : audio_.EffectLoad(data, size, &why), why);
+}
 
 void Engine::Effect_Free(HEFFECT eff) {
     if (!Shut()) audio_.EffectFree(eff);
@@ -13,7 +24,10 @@ HCHANNEL Engine::Effect_PlayEx(HEFFECT eff, int volume, int pan, float pitch, bo
     return Shut() ? 0 : audio_.EffectPlayEx(eff, volume, pan, pitch, loop);
 }
 
-HMUSIC Engine::Music_Load(const void* data, DWORD size) { return Shut() ? 0 : audio_.MusicLoad(data, size); }
+HMUSIC Engine::Music_Load(const void* data, DWORD size) {
+    std::string why = kShutDown;
+    return NoteLoad(Shut() ? 0 : audio_.MusicLoad(data, size, &why), why);
+}
 
 void Engine::Music_Free(HMUSIC mus) {
     if (!Shut()) audio_.MusicFree(mus);
@@ -23,7 +37,10 @@ HCHANNEL Engine::Music_Play(HMUSIC mus, bool loop, int volume, int order, int ro
     return Shut() ? 0 : audio_.MusicPlay(mus, loop, volume, order, row);
 }
 
-HSTREAM Engine::Stream_Load(const void* data, DWORD size) { return Shut() ? 0 : audio_.StreamLoad(data, size); }
+HSTREAM Engine::Stream_Load(const void* data, DWORD size) {
+    std::string why = kShutDown;
+    return NoteLoad(Shut() ? 0 : audio_.StreamLoad(data, size, &why), why);
+}
 
 void Engine::Stream_Free(HSTREAM stream) {
     if (!Shut()) audio_.StreamFree(stream);

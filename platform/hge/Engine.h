@@ -42,6 +42,7 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+    const char* System_GetErrorMessage() override;
     void System_Snapshot(const char* path) override;
 
     void System_SetState(hgeBoolState state, bool value) override;
@@ -147,6 +148,8 @@ private:
 
     bool Running() const { return phase_.load() == kRunning; }
     bool Shut() const { return phase_.load() == kShut; }
+    // A load's handle, with its reason kept for System_GetErrorMessage when it is 0.
+    static uint32_t NoteLoad(uint32_t handle, const std::string& why);
     bool OnGlThread() const { return Running() && std::this_thread::get_id() == glThread_; }
 
     // SystemLoop.cpp

@@ -192,8 +192,10 @@ bool DecodeImage(const void* data, uint32_t size, int maxSide, int* width, int* 
         data && size > 0 ? imageformat::ReadImageHeader(data, size) : imageformat::ImageHeader();
     const Limits limits{maxSide};
     const bool bmp = data && size >= 2 && std::memcmp(data, "BM", 2) == 0;
-    if (!data || size == 0 || maxSide <= 0) {
-        reason = "no data";
+    if (!data || size == 0) {
+        reason = "the file is empty";
+    } else if (maxSide <= 0) {
+        reason = "no size is allowed";
     } else if (bmp) {
         // Told by its signature, so that a damaged header is refused with the reader's reason.
         if (header.format == imageformat::ImageFormat::kBmp && !limits.Fit(header.width, header.height))

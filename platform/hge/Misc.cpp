@@ -12,6 +12,23 @@ namespace hgeplatform {
 // that a failure can tell its cause outside the log too.
 thread_local std::string* g_openingLines = nullptr;
 
+namespace {
+
+// Loads run on the main thread and the loader thread at once: each asks for its own reason.
+thread_local std::string t_loadRefusal;
+
+}  // namespace
+
+uint32_t Engine::NoteLoad(uint32_t handle, const std::string& why) {
+    if (handle)
+        t_loadRefusal.clear();
+    else
+        t_loadRefusal = why.empty() ? std::string("no reason was given") : why;
+    return handle;
+}
+
+const char* Engine::System_GetErrorMessage() { return t_loadRefusal.c_str(); }
+
 void Engine::System_Log(const char* format, ...) {
     if (!format) return;
     char small[512];

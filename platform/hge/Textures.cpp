@@ -12,15 +12,13 @@ HTEXTURE Engine::Texture_Create(int width, int height) {
 }
 
 HTEXTURE Engine::Texture_Load(const void* data, DWORD size, bool) {
-    if (Shut()) return 0;
+    if (Shut()) return NoteLoad(0, "the system is shut down");
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
     std::string why;
-    if (!DecodeImage(data, size, TextureStore::kMaxSide, &width, &height, &pixels, &why)) {
-        System_Log("Texture_Load: picture refused, %s", why.c_str());
-        return 0;
-    }
-    return textures_.Create(width, height, std::move(pixels));
+    if (!DecodeImage(data, size, TextureStore::kMaxSide, &width, &height, &pixels, &why))
+        return NoteLoad(0, why);
+    return NoteLoad(textures_.Create(width, height, std::move(pixels)), "the texture store is full");
 }
 
 void Engine::Texture_Free(HTEXTURE tex) {

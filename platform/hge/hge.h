@@ -179,6 +179,11 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         = 0;
+    // Why the calling thread's last Texture_Load, Effect_Load, Music_Load or Stream_Load
+    // gave 0 ("BMP: run-length data ends before the picture does"; for sounds the library's
+    // words and the formats accepted); "" after one that gave a handle. The text stays until
+    // the thread's next load.
+    virtual const char* System_GetErrorMessage() = 0;
     // Writes the last completed screen picture (the game's size) as a 24-bit BMP. Errors
     // are not reported.
     virtual void System_Snapshot(const char* path) = 0;

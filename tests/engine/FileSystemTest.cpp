@@ -400,6 +400,54 @@ TEST_F(FileSystemTest, AnEntryThatCannotBeReadIsLoggedWithItsPackNotAsMissing)
     SystemLogger::Instance().SetLogger(nullptr);
 }
 
+// A loose file the indexer skips sits in a data folder under the name asked for (as
+// written, or in another letter case, as lookups on disk go): the line says why it is not
+// seen. A packed copy of the same kind is found like any other entry.
+TEST_F(FileSystemTest, ALooseTgaIsNamedInTheNotFoundLine)
+{
+    const std::string sub = FreshFolder("LooseTga");
+    const std::string folder = root / sub;
+    TestSupport::TempFolder packFolder;
+    root.WriteFile(sub + "/Media/loose_only.tga", "tga bytes");
+    root.WriteFile(sub + "/Media/Notes.TXT", "text");
+    root.WriteFile(sub + "/Media/shown.png", "png bytes");
+    PackWriter writer;
+    writer.AddEntry("Media/packed.tga", std::string("tga bytes"));
+    packFolder.WriteFile("Pictures.resources", writer.Build());
+    fs.AddDirectory(folder);
+    fs.AddDirectory(packFolder.Path());
+    ASSERT_TRUE(Indexed("Media/packed.tga"));
+    ASSERT_TRUE(Indexed("Media/Notes.TXT"));  // the skipped extensions are matched exactly
+
+    const std::string hint = " lies in a data folder, but loose .tga files are not indexed: they are read from packs only.";
+    const struct {
+        const char* asked;
+        std::string tail;  // after "and the packs (...)."
+    } cases[] = {
+        {"Media/loose_only.tga", " " + folder + "/Media/loose_only.tga" + hint},
+        {"media\\LOOSE_ONLY.TGA", " " + folder + "/Media/loose_only.tga" + hint},
+        {"Media/missing.tga", ""},
+        {"Media/shown.tga", ""},
+        {"Media/notes.txt", ""},
+    };
+    std::vector<std::string> logged;
+    TestSupport::InstallLogWriter([&logged](const char* text) { logged.emplace_back(text); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        logged.clear();
+        LogWhereLookedFor(c.asked);
+        ASSERT_EQ(1u, logged.size());
+        const std::string& line = logged[0];
+        EXPECT_EQ(0u, line.rfind(std::string("File (") + c.asked + ") was looked for in the data folders (", 0)) << line;
+        const size_t packs = line.find(") and the packs (");
+        ASSERT_NE(std::string::npos, packs) << line;
+        const size_t end = line.find(").", packs);
+        ASSERT_NE(std::string::npos, end) << line;
+        EXPECT_EQ(c.tail, line.substr(end + 2));
+    }
+    SystemLogger::Instance().SetLogger(nullptr);
+}
+
 TEST_F(FileSystemTest, GetFileCachesAndFailsCleanly)
 {
     root.WriteFile("get/a.bin", "alpha");

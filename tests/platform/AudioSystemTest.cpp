@@ -8,6 +8,7 @@
 
 #include "platform/hge/audio/AudioSystem.h"
 #include "tests/platform/AudioFixtures.h"
+#include "tests/support/ToneAmplitude.h"
 
 using hgeplatform::AudioSystem;
 namespace fx = audiofixtures;
@@ -208,6 +209,67 @@ TEST_F(AudioTest, LoopingChannelsGoRoundOthersEnd)
             else
                 EXPECT_EQ(0.0, tail);
             audio.ChannelStop(ch);
+        }
+    }
+}
+
+// The formats the documentation promises, as each kind of sound: the tone comes out at the
+// pitch and level of the same tone in WAV, a single play ends near the sound's end, and a
+// looping one goes round.
+TEST_F(AudioTest, EveryAcceptedFormatPlaysAsEachKind)
+{
+    const struct {
+        const char* name;
+        int format;
+        int channels;
+        int rate;
+    } formats[] = {
+        {"WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate},
+        {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, kRate},
+        {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, kRate},
+        {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate},
+        {"Ogg Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 1, 48000},
+        {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, kRate},
+        {"MP3 stereo", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, kRate},
+    };
+    const double seconds = 0.5;
+    // The 440 Hz amplitude in the left channel over 0.1 s, from 0.1 s into the sound.
+    const auto toneOf = [&](Kind kind, uint32_t sound, bool loop) {
+        const uint32_t ch = Play(audio, kind, sound, loop);
+        EXPECT_NE(0u, ch);
+        Mix(0.1);
+        const std::vector<float> out = Mix(0.1);
+        std::vector<float> left(out.size() / 2);
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = out[i * 2];
+        return std::make_pair(ch, TestSupport::ToneAmplitude(left, 440.0, kRate));
+    };
+    for (Kind kind : {Kind::Effect, Kind::Music, Kind::Stream}) {
+        // A mono sound is heard in both channels, a little softer than a stereo one.
+        double heard[3] = {};
+        for (int channels : {1, 2}) {
+            const fx::Bytes reference = fx::Tone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, seconds, channels);
+            const auto played = toneOf(kind, Load(audio, kind, reference), false);
+            audio.ChannelStop(played.first);
+            heard[channels] = played.second;
+            ASSERT_GT(heard[channels], 0.1) << Name(kind);
+        }
+        for (const auto& format : formats) {
+            SCOPED_TRACE(std::string(Name(kind)) + " " + format.name);
+            const fx::Bytes bytes = fx::Tone(format.format, seconds, format.channels, format.rate);
+            const uint32_t sound = Load(audio, kind, bytes);
+            ASSERT_NE(0u, sound);
+            const double want = heard[format.channels];
+            for (bool loop : {false, true}) {
+                const auto played = toneOf(kind, sound, loop);
+                EXPECT_NEAR(want, played.second, 0.1 * want) << (loop ? "looping" : "once");
+                Render(0.5);  // 0.2 s past the end
+                EXPECT_EQ(loop, audio.ChannelIsPlaying(played.first));
+                if (loop) {
+                    EXPECT_GT(Render(0.1), 0.1);
+                }
+                audio.ChannelStop(played.first);
+            }
         }
     }
 }

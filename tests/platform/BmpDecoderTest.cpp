@@ -14,7 +14,6 @@
 #include "platform/hge/ImageDecoder.h"
 #include "platform/hge/hge.h"
 #include "platform/image/BmpDecoder.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -278,23 +277,20 @@ TEST(BmpDecoder, RunLengthDataStaysInsideThePicture) {
     }
 }
 
-TEST(BmpDecoder, ARefusedTextureLogsWhy) {
-    TestSupport::TempFolder dir;
-    const std::string path = dir.Path() + "/game.log";
+TEST(BmpDecoder, ARefusedTextureSaysWhy) {
     HGE* hge = hgeCreate(HGE_VERSION);
-    hge->System_SetState(HGE_LOGFILE, path.c_str());
     Bytes file = Fixture("v5_rle8", ".bmp");
     file.resize(file.size() - 20);
     EXPECT_EQ(0u, hge->Texture_Load(file.data(), DWORD(file.size()), false));
+    EXPECT_STREQ("BMP: run-length data ends before the picture does", hge->System_GetErrorMessage());
+    EXPECT_EQ(0u, hge->Texture_Load(file.data(), 0, false));
+    EXPECT_STREQ("picture: the file is empty", hge->System_GetErrorMessage());
     const Bytes good = Fixture("v5_rle8", ".bmp");
     const HTEXTURE texture = hge->Texture_Load(good.data(), DWORD(good.size()), false);
     EXPECT_NE(0u, texture);
+    EXPECT_STREQ("", hge->System_GetErrorMessage());
     hge->Texture_Free(texture);
-    hge->System_SetState(HGE_LOGFILE, "");
     hge->Release();
-    const Bytes log = ReadFile(path);
-    EXPECT_EQ("Texture_Load: picture refused, BMP: run-length data ends before the picture does\n",
-              std::string(log.begin(), log.end()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // them alive for the decoder's lifetime.
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace hgeplatform {
 
@@ -30,12 +31,17 @@ protected:
     int rate_ = 0;
 };
 
-// WAV, Ogg Vorbis, FLAC and the other formats libsndfile reads; mono or stereo only.
-// Null when the bytes are not such a sound.
-std::unique_ptr<AudioDecoder> OpenSoundFile(const void* data, size_t size);
+// WAV, AIFF, FLAC, Ogg Vorbis, Ogg Opus, MP3 and the other formats libsndfile reads; mono or
+// stereo only. Null when the bytes are not such a sound; `why` (when given) then says why, in
+// libsndfile's words where it is the one that refused.
+std::unique_ptr<AudioDecoder> OpenSoundFile(const void* data, size_t size, std::string* why = nullptr);
 
 // Tracker modules through libopenmpt, rendered as stereo at `rate`. Null when the bytes are
-// not a module.
-std::unique_ptr<AudioDecoder> OpenModule(const void* data, size_t size, int rate);
+// not a module; `why` (when given) then says why, in libopenmpt's words.
+std::unique_ptr<AudioDecoder> OpenModule(const void* data, size_t size, int rate, std::string* why = nullptr);
+
+// Whether the bytes begin as a module libopenmpt knows (the header alone is looked at), so
+// that a refusal can be given in the words of the library the file was meant for.
+bool LooksLikeModule(const void* data, size_t size);
 
 }  // namespace hgeplatform

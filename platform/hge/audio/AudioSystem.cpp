@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,22 @@ void ToPcm16(const float* in, size_t samples, std::vector<int16_t>& out)
         s = s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s);
         out[base + i] = static_cast<int16_t>(std::lrint(s * 32767.0f));
     }
+}
+
+// What each kind of sound is read in: the formats tested to play, though libsndfile takes a
+// few more (AU, CAF, W64, ...).
+constexpr const char* kSoundFormats = "WAV, AIFF, FLAC, Ogg Vorbis, Ogg Opus or MP3, mono or stereo";
+constexpr const char* kMusicFormats =
+    "a tracker module (MOD, XM, IT, S3M and the others libopenmpt reads), or WAV, AIFF, FLAC, Ogg Vorbis, Ogg Opus "
+    "or MP3, mono or stereo";
+
+// A load's answer when it gives no handle; the formats are named when the bytes were the
+// reason.
+uint32_t Refuse(std::string* why, const std::string& reason, const char* accepted = nullptr)
+{
+    if (why)
+        *why = accepted ? reason + "; accepted: " + accepted : reason;
+    return 0;
 }
 
 ALenum Pcm16Format(int channels)
@@ -691,12 +708,13 @@ void AudioSystem::SetMusicVolume(int percent)
             s.ApplyGain(*c);
 }
 
-uint32_t AudioSystem::EffectLoad(const void* data, uint32_t size)
+uint32_t AudioSystem::EffectLoad(const void* data, uint32_t size, std::string* why)
 {
     // Decoding takes long; it runs outside the lock so streams keep being fed meanwhile.
-    std::unique_ptr<AudioDecoder> decoder = OpenSoundFile(data, size);
+    std::string reason;
+    std::unique_ptr<AudioDecoder> decoder = OpenSoundFile(data, size, &reason);
     if (!decoder)
-        return 0;
+        return Refuse(why, reason, kSoundFormats);
     const size_t width = static_cast<size_t>(decoder->Channels());
     std::vector<float> chunk(kBufferFrames * width);
     std::vector<int16_t> samples;
@@ -705,7 +723,7 @@ uint32_t AudioSystem::EffectLoad(const void* data, uint32_t size)
         if (n == 0)
             break;
         if (samples.size() + n * width > kMaxEffectSamples)
-            return 0;
+            return Refuse(why, "longer than an effect may be (64 Mi samples): load it as a stream");
         ToPcm16(chunk.data(), n * width, samples);
     }
     // An empty sound plays as one silent frame.
@@ -715,26 +733,26 @@ uint32_t AudioSystem::EffectLoad(const void* data, uint32_t size)
     Impl& s = *impl_;
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.running)
-        return 0;
+        return Refuse(why, "the audio system is shut down");
     Effect effect;
     effect.channels = decoder->Channels();
     if (s.hasAl) {
         alGetError();
         alGenBuffers(1, &effect.buffer);
         if (alGetError() != AL_NO_ERROR)
-            return 0;
+            return Refuse(why, "OpenAL has no buffer left for it");
         alBufferData(effect.buffer, Pcm16Format(effect.channels), samples.data(),
                      static_cast<ALsizei>(samples.size() * sizeof(int16_t)), decoder->Rate());
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &effect.buffer);
-            return 0;
+            return Refuse(why, "OpenAL did not take its samples");
         }
     }
     const ALuint buffer = effect.buffer;
     const uint32_t handle = s.effects.Add(effect);
     if (!handle && buffer)
         alDeleteBuffers(1, &buffer);
-    return handle;
+    return handle ? handle : Refuse(why, "too many effects are loaded");
 }
 
 void AudioSystem::EffectFree(uint32_t effect)
@@ -761,17 +779,21 @@ uint32_t AudioSystem::EffectPlayEx(uint32_t effect, int volume, int pan, float p
     return s.PlayEffect(effect, volume, pan, pitch, loop);
 }
 
-uint32_t AudioSystem::MusicLoad(const void* data, uint32_t size)
+uint32_t AudioSystem::MusicLoad(const void* data, uint32_t size, std::string* why)
 {
     if (!data || size == 0)
-        return 0;
+        return Refuse(why, "the file is empty", kMusicFormats);
     auto feed = std::make_shared<Feed>();
     feed->bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
-    feed->decoder = OpenModule(feed->bytes.data(), feed->bytes.size(), kModuleRate);
+    std::string moduleReason, soundReason;
+    feed->decoder = OpenModule(feed->bytes.data(), feed->bytes.size(), kModuleRate, &moduleReason);
     if (!feed->decoder)
-        feed->decoder = OpenSoundFile(feed->bytes.data(), feed->bytes.size());
-    if (!feed->decoder)
-        return 0;
+        feed->decoder = OpenSoundFile(feed->bytes.data(), feed->bytes.size(), &soundReason);
+    if (!feed->decoder) {
+        // Told in the words of the library the file was meant for.
+        const bool module = LooksLikeModule(feed->bytes.data(), feed->bytes.size());
+        return Refuse(why, module ? moduleReason : soundReason, kMusicFormats);
+    }
     feed->channels = feed->decoder->Channels();
     feed->rate = feed->decoder->Rate();
     Music music;
@@ -779,8 +801,9 @@ uint32_t AudioSystem::MusicLoad(const void* data, uint32_t size)
     Impl& s = *impl_;
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.running)
-        return 0;
-    return s.musics.Add(std::move(music));
+        return Refuse(why, "the audio system is shut down");
+    const uint32_t handle = s.musics.Add(std::move(music));
+    return handle ? handle : Refuse(why, "too many music tracks are loaded");
 }
 
 void AudioSystem::MusicFree(uint32_t music)
@@ -793,12 +816,13 @@ uint32_t AudioSystem::MusicPlay(uint32_t music, bool loop, int volume, int order
     return impl_->PlayStreamed(impl_->musics, ChannelKind::Music, music, loop, volume, order, row);
 }
 
-uint32_t AudioSystem::StreamLoad(const void* data, uint32_t size)
+uint32_t AudioSystem::StreamLoad(const void* data, uint32_t size, std::string* why)
 {
     auto feed = std::make_shared<Feed>();
-    feed->decoder = OpenSoundFile(data, size);
+    std::string reason;
+    feed->decoder = OpenSoundFile(data, size, &reason);
     if (!feed->decoder)
-        return 0;
+        return Refuse(why, reason, kSoundFormats);
     feed->channels = feed->decoder->Channels();
     feed->rate = feed->decoder->Rate();
     Stream stream;
@@ -806,8 +830,9 @@ uint32_t AudioSystem::StreamLoad(const void* data, uint32_t size)
     Impl& s = *impl_;
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.running)
-        return 0;
-    return s.streams.Add(std::move(stream));
+        return Refuse(why, "the audio system is shut down");
+    const uint32_t handle = s.streams.Add(std::move(stream));
+    return handle ? handle : Refuse(why, "too many streams are loaded");
 }
 
 void AudioSystem::StreamFree(uint32_t stream)

@@ -16,6 +16,7 @@
 // loads return handles and channels play, end, pause and loop as they would when heard.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace hgeplatform {
 
@@ -42,8 +43,13 @@ public:
     // The music kind's volume (0-100); live music channels follow at once.
     void SetMusicVolume(int percent);
 
-    // Whole sounds decoded at load (WAV, Ogg Vorbis, FLAC). The bytes are copied.
-    uint32_t EffectLoad(const void* data, uint32_t size);
+    // The loads return 0 for bytes they refuse, and then set `why` (when given) to the reason,
+    // in the decoding library's words where it refused, followed by "; accepted: " and the
+    // formats this kind of sound is read in.
+
+    // Whole sounds decoded at load (WAV, AIFF, FLAC, Ogg Vorbis, Ogg Opus, MP3). The bytes are
+    // copied.
+    uint32_t EffectLoad(const void* data, uint32_t size, std::string* why = nullptr);
     // Stops the effect's channels, then frees it.
     void EffectFree(uint32_t effect);
     // A new channel per call; earlier channels play on. pan -100 (left) to 100 (right), for
@@ -53,7 +59,7 @@ public:
 
     // Tracker modules through libopenmpt, any other format through libsndfile. The bytes are
     // copied. A music has at most one channel: playing it again restarts it.
-    uint32_t MusicLoad(const void* data, uint32_t size);
+    uint32_t MusicLoad(const void* data, uint32_t size, std::string* why = nullptr);
     void MusicFree(uint32_t music);
     // order >= 0 starts at that order and row (a row below 0 counts as 0); otherwise at the
     // beginning.
@@ -61,7 +67,7 @@ public:
 
     // Decoded while playing from the caller's bytes, which must outlive the stream. A stream
     // has at most one channel: playing it again restarts it from the beginning.
-    uint32_t StreamLoad(const void* data, uint32_t size);
+    uint32_t StreamLoad(const void* data, uint32_t size, std::string* why = nullptr);
     // Stops the stream's channel, then frees it.
     void StreamFree(uint32_t stream);
     uint32_t StreamPlay(uint32_t stream, bool loop, int volume);

@@ -1,7 +1,10 @@
 #include <libopenmpt/libopenmpt.hpp>
 
+#include <cstdint>
+#include <exception>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "platform/hge/audio/AudioDecoder.h"
 
@@ -17,11 +20,15 @@ protected:
 
 class ModuleDecoder final : public AudioDecoder {
 public:
-    bool Open(const void* data, size_t size, int rate)
+    bool Open(const void* data, size_t size, int rate, std::string& why)
     {
         try {
             module_ = std::make_unique<openmpt::module>(data, size, log_);
+        } catch (const std::exception& e) {
+            why = std::string("libopenmpt says \"") + e.what() + "\"";
+            return false;
         } catch (...) {
+            why = "libopenmpt could not load it";
             return false;
         }
         // The song ends once; looping is the channel's business.
@@ -61,14 +68,28 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDecoder> OpenModule(const void* data, size_t size, int rate)
+std::unique_ptr<AudioDecoder> OpenModule(const void* data, size_t size, int rate, std::string* why)
+{
+    std::string reason = "the file is empty";
+    auto decoder = std::make_unique<ModuleDecoder>();
+    if (data && size > 0 && decoder->Open(data, size, rate, reason))
+        return decoder;
+    if (why)
+        *why = reason;
+    return nullptr;
+}
+
+bool LooksLikeModule(const void* data, size_t size)
 {
     if (!data || size == 0)
-        return nullptr;
-    auto decoder = std::make_unique<ModuleDecoder>();
-    if (!decoder->Open(data, size, rate))
-        return nullptr;
-    return decoder;
+        return false;
+    try {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        return openmpt::probe_file_header(openmpt::probe_file_header_flags_default2, bytes, size, size) ==
+               openmpt::probe_file_header_result_success;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace hgeplatform

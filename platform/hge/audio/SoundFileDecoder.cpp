@@ -1,6 +1,8 @@
 #include <sndfile.h>
 
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "platform/hge/audio/AudioDecoder.h"
 
@@ -57,19 +59,47 @@ sf_count_t CursorTell(void* user)
     return static_cast<MemoryCursor*>(user)->pos;
 }
 
+// FLAC in an Ogg container: the first packet of the first page is FLAC's Ogg mapping header
+// ("\x7FFLAC"), or, in the older mapping, the native "fLaC" marker.
+bool IsOggFlac(const unsigned char* data, size_t size)
+{
+    constexpr size_t kPageHeader = 27;
+    if (size < kPageHeader || std::memcmp(data, "OggS", 4) != 0)
+        return false;
+    const size_t packet = kPageHeader + data[kPageHeader - 1];
+    if (size < packet + 5)
+        return false;
+    return std::memcmp(data + packet, "\x7F" "FLAC", 5) == 0 || std::memcmp(data + packet, "fLaC", 4) == 0;
+}
+
 class SoundFileDecoder final : public AudioDecoder {
 public:
-    bool Open(const void* data, size_t size)
+    bool Open(const void* data, size_t size, std::string& why)
     {
         cursor_.data = static_cast<const unsigned char*>(data);
         cursor_.size = static_cast<sf_count_t>(size);
         SF_VIRTUAL_IO io{CursorLength, CursorSeek, CursorRead, CursorWrite, CursorTell};
         SF_INFO info{};
-        file_ = sf_open_virtual(&io, SFM_READ, &info, &cursor_);
-        if (!file_)
+        {
+            // libsndfile keeps the reason of a failed open in one slot for the whole process:
+            // opens are taken one at a time so that each reads its own.
+            static std::mutex openMutex;
+            const std::lock_guard<std::mutex> lock(openMutex);
+            file_ = sf_open_virtual(&io, SFM_READ, &info, &cursor_);
+            if (!file_) {
+                const std::string said = std::string("libsndfile says \"") + sf_strerror(nullptr) + "\"";
+                why = IsOggFlac(cursor_.data, size) ? "FLAC in an Ogg container is not read (" + said + ")" : said;
+                return false;
+            }
+        }
+        if (info.channels < 1 || info.channels > 2) {
+            why = std::to_string(info.channels) + " channels";
             return false;
-        if (info.channels < 1 || info.channels > 2 || info.samplerate < 1 || info.samplerate > 768000)
+        }
+        if (info.samplerate < 1 || info.samplerate > 768000) {
+            why = "a sample rate of " + std::to_string(info.samplerate) + " Hz";
             return false;
+        }
         channels_ = info.channels;
         rate_ = info.samplerate;
         return true;
@@ -96,14 +126,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDecoder> OpenSoundFile(const void* data, size_t size)
+std::unique_ptr<AudioDecoder> OpenSoundFile(const void* data, size_t size, std::string* why)
 {
-    if (!data || size == 0)
-        return nullptr;
+    std::string reason = "the file is empty";
     auto decoder = std::make_unique<SoundFileDecoder>();
-    if (!decoder->Open(data, size))
-        return nullptr;
-    return decoder;
+    if (data && size > 0 && decoder->Open(data, size, reason))
+        return decoder;
+    if (why)
+        *why = reason;
+    return nullptr;
 }
 
 }  // namespace hgeplatform

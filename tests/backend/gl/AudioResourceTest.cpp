@@ -14,6 +14,7 @@
 #include "tests/backend/gl/BackendWindow.h"
 #include "tests/platform/AudioFixtures.h"
 #include "tests/support/FailureText.h"
+#include "tests/support/OggFlacFile.h"
 #include "tests/support/ToneAmplitude.h"
 
 using namespace BackendTest;
@@ -141,6 +142,62 @@ TEST(AudioResources, LoadersReportMissingAndUndecodableFilesWithTheSystemText)
     for (const char* line : {"Effect_Load (fx.wav)...ok", "Stream_Load (a.ogg)...ok", "Music_Load (tune.mod)...ok",
                              "Effect_Free (fx.wav)...ok", "Stream_Free (a.ogg)...ok", "Music_Free (tune.mod)...ok"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// A refused sound logs one line that names the file, the decoding library's reason and the
+// formats its class is read in, before the error; each class in its own words.
+TEST(AudioResources, ARefusedSoundLogsWhyBeforeItsError)
+{
+    AudioWindow window;
+    const audiofixtures::Bytes wav = audiofixtures::Wav(0.2);
+    const struct {
+        const char* name;
+        audiofixtures::Bytes bytes;
+        const char* why;
+    } files[] = {
+        {"snd_oggflac.oga", TestSupport::OggFlacTone(0.2),
+         "FLAC in an Ogg container is not read (libsndfile says \"Error : unknown error in flac decoder.\")"},
+        {"noise.wav", audiofixtures::Bytes(300, 0x5A), "libsndfile says \"Format not recognised.\""},
+        {"empty.ogg", audiofixtures::Bytes(), "the file is empty"},
+        {"cut.wav", audiofixtures::Bytes(wav.begin(), wav.begin() + 20),
+         "libsndfile says \"Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk.\""},
+        {"surround.wav", audiofixtures::Tone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.1, 6), "6 channels"},
+    };
+    for (const auto& file : files)
+        window.AddFile(file.name, file.bytes);
+    window.Index();
+    window.Open();
+
+    const std::string sounds = "; accepted: WAV, AIFF, FLAC, Ogg Vorbis, Ogg Opus or MP3, mono or stereo";
+    const std::string music =
+        "; accepted: a tracker module (MOD, XM, IT, S3M and the others libopenmpt reads), or WAV, AIFF, FLAC, Ogg "
+        "Vorbis, Ogg Opus or MP3, mono or stereo";
+    const struct {
+        Resource::ResourceType type;
+        const char* kind;
+        std::string refused;  // the line's words between the name and the reason
+        std::string accepted;
+    } classes[] = {
+        {Resource::RT_SOUND, "Effect", "sound refused, ", sounds},
+        {Resource::RT_SOUND_STREAM, "Stream", "sound refused, ", sounds},
+        {Resource::RT_MUSIC_TRACK, "Music", "music refused, ", music},
+    };
+    for (const auto& kind : classes) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(kind.kind) + " " + file.name);
+            ResourceManager::Instance().Clear();
+            const size_t logged = window.ReadLog().size();
+            const std::string error = ErrorOf([&] {
+                std::shared_ptr<Resource> resource;
+                ResourceManager::Instance().GetResource(file.name, kind.type, resource);
+            });
+            EXPECT_TRUE(EndsWith(error, std::string("Resource (") + file.name + ") initialize error.")) << error;
+            const std::string load = std::string(kind.kind) + "_Load (" + file.name + ")";
+            EXPECT_EQ(load + "...\n" + load + ": " + kind.refused + file.why + kind.accepted + "\n",
+                      window.ReadLog().substr(logged));
+        }
+    }
+    ResourceManager::Instance().Clear();
 }
 
 TEST(AudioResources, EffectsSoundAtTheirOwnVolumeAndEachPlayAddsAChannel)
