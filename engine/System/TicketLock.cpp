@@ -9,16 +9,6 @@ void TicketLock::lock()
     _served.wait(held, [&] { return _done == ticket; });
 }
 
-bool TicketLock::try_lock()
-{
-    const std::lock_guard<std::mutex> held(_lock);
-    if (_drawn != _done) {
-        return false;
-    }
-    ++_drawn;
-    return true;
-}
-
 void TicketLock::unlock()
 {
     {

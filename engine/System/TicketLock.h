@@ -20,8 +20,6 @@ public:
     TicketLock& operator=(const TicketLock&) = delete;
 
     void lock();
-    // Takes the lock only when nobody holds it or waits for it.
-    bool try_lock();
     void unlock();
 
     // Askers waiting for their turn, the holder not counted. For tests: a thread known to wait.
