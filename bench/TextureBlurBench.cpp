@@ -5,10 +5,9 @@
 // drawing thread's frames per second show what the blur takes from it.
 //
 // Beside them, what a blur's team of threads costs: a script's blur (one pass over the top
-// 384 rows of a 512- or 1024-wide texture, with the team each blur makes) against starting
-// and stopping a team of that size and running one loop of nothing on it. The team is made
-// per blur while the start and stop stay a small share of the smallest blur a script asks
-// for; a team kept for the program's run would save only that share.
+// 384 rows of a 512- or 1024-wide texture) with the calling thread's kept team, as the
+// program blurs, and with a team made for the blur; and starting and stopping a team against
+// one loop of nothing on a kept team.
 //
 //   SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ./build/bench/TextureBlurBench
 #include <benchmark/benchmark.h>
@@ -159,6 +158,18 @@ void BM_ScriptBlur(benchmark::State& state)
     state.counters["team_threads"] = EngineCore::BlurThreads(width, rows);
 }
 
+// The same blur with a team made for it and ended after it.
+void BM_ScriptBlurOwnTeam(benchmark::State& state)
+{
+    const unsigned width = static_cast<unsigned>(state.range(0));
+    const unsigned rows = 384;
+    MemoryTexture texture(width, 512);
+    for (auto _ : state) {
+        EngineCore::BlurTopRows(texture.pixels.data(), width, rows, 1, EngineCore::BlurThreads(width, rows));
+        benchmark::DoNotOptimize(texture.pixels.data());
+    }
+}
+
 // A team of range(0) threads made, run through one loop of nothing, and ended: what a blur
 // pays for making its own team.
 void BM_TeamStartAndStop(benchmark::State& state)
@@ -183,6 +194,7 @@ void BM_KeptTeamLoop(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ScriptBlur)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScriptBlurOwnTeam)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TeamStartAndStop)->Arg(2)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_KeptTeamLoop)->Arg(2)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Blur)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
