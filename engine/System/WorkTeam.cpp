@@ -116,7 +116,9 @@ void WorkTeam::Help(unsigned worker)
             return;
         }
         seen = _loop;
-        if (_body == nullptr) {
+        // A loop that has ended, or whose chunks are all taken: joining it would only make
+        // the caller wait for this helper to leave it again.
+        if (_body == nullptr || _next.load() >= _chunks) {
             continue;
         }
         const std::function<void(int, unsigned)>& body = *_body;
