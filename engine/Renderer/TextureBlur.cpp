@@ -180,10 +180,10 @@ unsigned UsefulThreads(unsigned threads, int width, int rows)
 
 // The calling thread's team, kept from blur to blur for the thread's life: a team started
 // and stopped for every blur made a one-pass blur of the rows a script blurs a tenth to a
-// fifth slower, and more on a busy machine (bench/TextureBlurBench). One per thread, so the loading screen's blurs and
-// the loading state's never wait for one another's team. A bigger team than asked for serves
-// as it is (chunks, not threads, bound the work); a smaller one (its helpers could not all
-// start) is made again, which tries them again.
+// fifth slower, and more on a busy machine (bench/TextureBlurBench). One per thread, so the
+// loading screen's blurs and the loading state's never wait for one another's team. A bigger
+// team than asked for serves as it is (chunks, not threads, bound the work); a smaller one
+// (its helpers could not all start) is made again, which tries them again.
 WorkTeam& KeptTeam(unsigned threads)
 {
     thread_local std::unique_ptr<WorkTeam> team;

@@ -79,8 +79,9 @@ void WorkTeam::For(int chunks, const std::function<void(int, unsigned)>& body)
     std::exception_ptr error;
     {
         std::unique_lock<std::mutex> held(_lock);
-        // The caller took chunks until none was left, so every chunk has been taken; the
-        // helpers still inside the loop run the last of them. Once none is, `body` may go.
+        // The caller took chunks until none was left to take (all taken, or the rest given
+        // up after an error); the helpers still inside the loop run the last of those taken.
+        // Once none is inside, `body` may go.
         _finished.wait(held, [this] { return _active == 0; });
         _body = nullptr;
         error = std::exchange(_error, nullptr);
