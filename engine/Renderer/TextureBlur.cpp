@@ -29,8 +29,8 @@ const int kColumnBlock = 64;
 // enough (24 for 384 rows) that a thread the system does not run costs little.
 const int kRowsPerChunk = 16;
 
-// A thread of the team per this many texels at least: below it, starting a thread costs more
-// than its share of the work saves.
+// A thread of the team per this many texels at least: below it, starting or waking a thread
+// costs more than its share of the work saves.
 const size_t kTexelsPerThread = 32768;
 
 // The team never grows past this, however many cores: the blur asks for a few rows of one
