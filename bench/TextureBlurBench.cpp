@@ -4,6 +4,11 @@
 // does while a loading state blurs. The blur's own figures are the ones that count; the
 // drawing thread's frames per second show what the blur takes from it.
 //
+// Beside them, what a blur's team of threads costs: a script's blur (one pass over the top
+// 384 rows of a 512- or 1024-wide texture) with the calling thread's kept team, as the
+// program blurs, and with a team made for the blur; and starting and stopping a team against
+// one loop of nothing on a kept team.
+//
 //   SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ./build/bench/TextureBlurBench
 #include <benchmark/benchmark.h>
 
@@ -15,6 +20,8 @@
 #include <vector>
 
 #include "engine/Renderer/Texture.h"
+#include "engine/Renderer/TextureBlur.h"
+#include "engine/System/WorkTeam.h"
 #include "platform/hge/hge.h"
 
 namespace {
@@ -23,9 +30,10 @@ const unsigned kSize = 1024;
 
 class MemoryTexture : public EngineCore::Texture {
 public:
-    MemoryTexture() : pixels(static_cast<size_t>(kSize) * kSize)
+    explicit MemoryTexture(unsigned width = kSize, unsigned height = kSize)
+        : pixels(static_cast<size_t>(width) * height)
     {
-        SetSize(kSize, kSize);
+        SetSize(width, height);
         std::mt19937 random(7);
         for (uint32_t& p : pixels) {
             p = static_cast<uint32_t>(random());
@@ -137,8 +145,58 @@ void BM_BlurWhileDrawing(benchmark::State& state)
         benchmark::Counter(double(drawing.Frames() - before), benchmark::Counter::kIsRate);
 }
 
+// One pass over the rows a script's blur asks for, on a texture of range(0) x 512.
+void BM_ScriptBlur(benchmark::State& state)
+{
+    const unsigned width = static_cast<unsigned>(state.range(0));
+    const unsigned rows = 384;
+    MemoryTexture texture(width, 512);
+    for (auto _ : state) {
+        texture.MakeBlur(1, rows);
+        benchmark::DoNotOptimize(texture.pixels.data());
+    }
+    state.counters["team_threads"] = EngineCore::BlurThreads(width, rows);
+}
+
+// The same blur with a team made for it and ended after it.
+void BM_ScriptBlurOwnTeam(benchmark::State& state)
+{
+    const unsigned width = static_cast<unsigned>(state.range(0));
+    const unsigned rows = 384;
+    MemoryTexture texture(width, 512);
+    for (auto _ : state) {
+        EngineCore::BlurTopRows(texture.pixels.data(), width, rows, 1, EngineCore::BlurThreads(width, rows));
+        benchmark::DoNotOptimize(texture.pixels.data());
+    }
+}
+
+// A team of range(0) threads made, run through one loop of nothing, and ended: what a blur
+// pays for making its own team.
+void BM_TeamStartAndStop(benchmark::State& state)
+{
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        EngineCore::WorkTeam team(threads);
+        team.For(static_cast<int>(threads), [](int, unsigned) {});
+    }
+}
+
+// One loop of nothing on a team kept from loop to loop: what a kept team pays instead.
+void BM_KeptTeamLoop(benchmark::State& state)
+{
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    EngineCore::WorkTeam team(threads);
+    for (auto _ : state) {
+        team.For(static_cast<int>(threads), [](int, unsigned) {});
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ScriptBlur)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScriptBlurOwnTeam)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TeamStartAndStop)->Arg(2)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_KeptTeamLoop)->Arg(2)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Blur)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BlurWhileDrawing)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

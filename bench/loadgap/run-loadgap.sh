@@ -3,6 +3,8 @@
 # loading screen (Base/Loading/SystemState.lua) draws, lays out a caption, moves a sprite and
 # hit-tests a sprite every loading frame, while the entering state does one case's work:
 #   blur      blurs, four times (100 passes), the 1024x1024 texture the loading screen hit-tests
+#   bothblur  blurs a 512x512 texture 240 times (one pass each) while the loading screen
+#             blurs it too, once a loading frame (cases/screen/bothblur.lua)
 #   group     moves a group of 20,000 members 60 times
 #   textures  loads six 2048x2048 textures
 #   texts     lays out ten long texts and ten long text rectangles
@@ -21,7 +23,8 @@ keldry="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 shift
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$(dirname "$here")/lib/load-bench.sh"
-# The textures: 1024x1024 (blurred and hit-tested), a small one, six of 2048x2048.
+# The textures: 1024x1024 (blurred and hit-tested), 512x512 (blurred by both sides), a small
+# one, six of 2048x2048.
 python3 - "$work/Base/Loading" <<'PY'
 import sys
 from pngwriter import png
@@ -30,16 +33,23 @@ def picture(name, w, h, shade):
     row = bytes(b for x in range(w) for b in ((x * 7 + shade) & 255, (x * 3) & 255, shade, 255 if x % 5 else 0))
     png('%s/%s' % (folder, name), w, h, b''.join(b'\x00' + row for _ in range(h)))
 picture('Big.png', 1024, 1024, 40)
+picture('Mid.png', 512, 512, 90)
 picture('Small.png', 32, 32, 200)
 for k in range(1, 7):
     picture('Huge%d.png' % k, 2048, 2048, 20 * k)
 PY
-cases="${*:-blur group textures texts display}"
+cases="${*:-blur bothblur group textures texts display}"
 runs="${LOADGAP_RUNS:-3}"
 mkdir -p "$work/Base/States"
 printf '%-9s %11s %11s %11s   %s\n' case median_ms worst_ms worst/median 'loading frames per run'
 for case in $cases; do
     [ -f "$here/cases/$case.lua" ] || { echo "unknown case $case" >&2; exit 2; }
     cp "$here/cases/$case.lua" "$work/Base/States/Play.lua"
+    # The loading screen's own part of the case, when it has one.
+    if [ -f "$here/cases/screen/$case.lua" ]; then
+        cp "$here/cases/screen/$case.lua" "$work/Base/Loading/Case.lua"
+    else
+        echo '-- nothing of the case on the loading screen' > "$work/Base/Loading/Case.lua"
+    fi
     python3 "$here/frame-gaps.py" "$case" "$runs" "$work" "$keldry"
 done

@@ -59,15 +59,10 @@ void Texture::SetSize(unsigned width, unsigned height)
 // other side waits for two short copies, never for the passes. Only the colour is written
 // back, over the texels' alpha as it is then, so an alpha written meanwhile stays. A second
 // blur of this texture waits at the blur lock until the first has written back, so it
-// blurs the first one's result.
+// blurs the first one's result; blurs that wait go in the order they asked.
 bool Texture::MakeBlur(unsigned passes, unsigned rows)
 {
-    std::unique_lock<std::mutex> queued(_blurLock, std::try_to_lock);
-    if (!queued.owns_lock()) {
-        ++_blursQueued;
-        queued.lock();
-        --_blursQueued;
-    }
+    const std::lock_guard<TicketLock> turn(_blurLock);
     std::vector<uint32_t> copy;
     unsigned width = 0;
     unsigned blurred = 0;

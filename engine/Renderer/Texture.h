@@ -1,10 +1,10 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "engine/Resources/Resource.h"
+#include "engine/System/TicketLock.h"
 
 namespace EngineCore {
 
@@ -22,6 +22,9 @@ namespace EngineCore {
 // Blurs of one texture add up: each holds the texture's blur lock from its copy to its
 // write-back, so a second blur copies what the first wrote. The blur lock is taken before
 // the pixels lock and never under it or under the render lock; only blurs wait for it.
+// Blurs of one texture take their turns in the order they were asked for: a thread that
+// blurs back to back never goes again ahead of one that asked meanwhile, so a loading frame
+// that blurs a texture the loading state keeps blurring waits for one of its blurs at most.
 class Texture : public Resource {
 public:
     Texture();
@@ -49,7 +52,7 @@ public:
     // Held by whoever locks the texels, for as long as they stay locked.
     std::mutex& PixelsLock() const { return _pixelsLock; }
     // Blurs of this texture waiting for another to end. For tests: a blur known to queue.
-    unsigned BlursQueued() const { return _blursQueued.load(); }
+    unsigned BlursQueued() const { return _blurLock.Waiting(); }
 
 protected:
     void SetSize(unsigned width, unsigned height);
@@ -69,8 +72,7 @@ private:
     unsigned _height = 0;
     // Each texture has its own: a copy does not share the original's.
     mutable std::mutex _pixelsLock;
-    std::mutex _blurLock;
-    std::atomic<unsigned> _blursQueued{0};
+    TicketLock _blurLock;
 };
 
 }  // namespace EngineCore

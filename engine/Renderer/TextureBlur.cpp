@@ -1,6 +1,7 @@
 #include "engine/Renderer/TextureBlur.h"
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -28,8 +29,8 @@ const int kColumnBlock = 64;
 // enough (24 for 384 rows) that a thread the system does not run costs little.
 const int kRowsPerChunk = 16;
 
-// A thread of the team per this many texels at least: below it, starting a thread costs more
-// than its share of the work saves.
+// A thread of the team per this many texels at least: below it, starting or waking a thread
+// costs more than its share of the work saves.
 const size_t kTexelsPerThread = 32768;
 
 // The team never grows past this, however many cores: the blur asks for a few rows of one
@@ -157,22 +158,47 @@ unsigned BlurThreads(unsigned width, unsigned rows)
     return static_cast<unsigned>(std::min<size_t>({byWork, cores, kMaxThreads}));
 }
 
-void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes)
+namespace {
+
+int RowChunks(int rows)
 {
-    BlurTopRows(pixels, width, rows, passes, BlurThreads(width, rows));
+    return (rows + kRowsPerChunk - 1) / kRowsPerChunk;
 }
 
-void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes, unsigned threads)
+int ColumnBlocks(int width)
 {
-    const int passCount = static_cast<int>(passes);
-    if (pixels == nullptr || width == 0 || rows == 0 || passCount <= 0) {
-        return;
+    return (width + kColumnBlock - 1) / kColumnBlock;
+}
+
+// Of `threads`, those a blur of this size can keep busy: no more than its chunks of rows or
+// blocks of columns, and at least the caller.
+unsigned UsefulThreads(unsigned threads, int width, int rows)
+{
+    const int most = std::max(RowChunks(rows), ColumnBlocks(width));
+    return std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(most)));
+}
+
+// The calling thread's team, kept from blur to blur for the thread's life: a team started
+// and stopped for every blur made a one-pass blur of the rows a script blurs a tenth to a
+// fifth slower, and more on a busy machine (bench/TextureBlurBench). One per thread, so the
+// loading screen's blurs and the loading state's never wait for one another's team. A bigger
+// team than asked for serves as it is (chunks, not threads, bound the work); a smaller one
+// (its helpers could not all start) is made again, which tries them again.
+WorkTeam& KeptTeam(unsigned threads)
+{
+    thread_local std::unique_ptr<WorkTeam> team;
+    if (!team || team->Size() < threads) {
+        team.reset();
+        team = std::make_unique<WorkTeam>(threads);
     }
-    const int w = static_cast<int>(width);
-    const int r = static_cast<int>(rows);
-    const int rowChunks = (r + kRowsPerChunk - 1) / kRowsPerChunk;
-    const int blocks = (w + kColumnBlock - 1) / kColumnBlock;
-    WorkTeam team(std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(std::max(rowChunks, blocks)))));
+    return *team;
+}
+
+void BlurWithTeam(uint32_t* pixels, int w, int r, int passCount, WorkTeam& team)
+{
+    const size_t width = static_cast<size_t>(w);
+    const int rowChunks = RowChunks(r);
+    const int blocks = ColumnBlocks(w);
     struct Scratch {
         std::vector<float> line;
         std::vector<uint32_t> out;
@@ -182,7 +208,7 @@ void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passe
     std::vector<Scratch> scratch(team.Size());
     for (Scratch& s : scratch) {
         s.line.resize(BlurLineScratchSize(w));
-        s.out.resize(static_cast<size_t>(w));
+        s.out.resize(width);
         s.ring.resize(static_cast<size_t>(kTaps) * 3 * kColumnBlock);
         s.sums.resize(3 * static_cast<size_t>(kColumnBlock));
     }
@@ -206,6 +232,37 @@ void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passe
         team.For(rowChunks, blurRows);
         team.For(blocks, blurColumns);
     }
+}
+
+}  // namespace
+
+void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes)
+{
+    const int passCount = static_cast<int>(passes);
+    if (pixels == nullptr || width == 0 || rows == 0 || passCount <= 0) {
+        return;
+    }
+    const int w = static_cast<int>(width);
+    const int r = static_cast<int>(rows);
+    const unsigned threads = UsefulThreads(BlurThreads(width, rows), w, r);
+    if (threads == 1) {
+        WorkTeam alone(1);
+        BlurWithTeam(pixels, w, r, passCount, alone);
+    } else {
+        BlurWithTeam(pixels, w, r, passCount, KeptTeam(threads));
+    }
+}
+
+void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes, unsigned threads)
+{
+    const int passCount = static_cast<int>(passes);
+    if (pixels == nullptr || width == 0 || rows == 0 || passCount <= 0) {
+        return;
+    }
+    const int w = static_cast<int>(width);
+    const int r = static_cast<int>(rows);
+    WorkTeam team(UsefulThreads(threads, w, r));
+    BlurWithTeam(pixels, w, r, passCount, team);
 }
 
 }  // namespace EngineCore

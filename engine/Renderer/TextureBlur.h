@@ -24,7 +24,9 @@ void BlurLine(const uint32_t* in, int count, uint32_t* out, float* scratch);
 // and by blocks of columns; every output pixel is computed the same way whatever
 // thread computes it, so the result does not depend on the number of threads.
 void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes, unsigned threads);
-// The same with the team the program chooses: BlurThreads(width, rows).
+// The same with the team the program chooses, BlurThreads(width, rows): the calling
+// thread's own team, kept from one blur to the next while the thread lives (a blur too
+// small for helpers runs on the caller alone).
 void BlurTopRows(uint32_t* pixels, unsigned width, unsigned rows, unsigned passes);
 
 // The program's team size for a blur of `rows` rows `width` wide: one thread per share of

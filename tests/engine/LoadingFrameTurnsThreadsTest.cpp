@@ -2,8 +2,8 @@
 // at the render lock, so a run of guarded calls keeps the frame out for one call at most;
 // and a blur works on a copy, so the frame reads and writes the texels (a hit test, an
 // alpha written) while the other side's passes run, while two blurs of one texture still
-// queue. Each test holds the other side inside its work, or counts its calls, so nothing
-// depends on the machine's speed.
+// queue, each in its turn. Each test holds the other side inside its work, or counts its
+// calls, so nothing depends on the machine's speed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "engine/GUI/GUISystem.h"
 #include "engine/Renderer/RenderSystem.h"
 #include "engine/Renderer/Texture.h"
+#include "engine/Renderer/TextureBlur.h"
 #include "engine/System/FairMutex.h"
 #include "tests/support/RecordingSprite.h"
 
@@ -248,4 +249,97 @@ TEST(LoadingFrameTurnsThreadsTest, TwoBlursOfOneTextureAtOnceAddUp)
         differing += texture.pixels[i] != expected.pixels[i];
     }
     EXPECT_EQ(0u, differing) << "texels that differ from two blurs one after the other";
+}
+
+namespace {
+
+// A texture in memory whose blurs note, as each begins its passes, how many blurs the other
+// thread has begun: one thread's count as the other's blur begins.
+class TurnCountingTexture : public Texture {
+public:
+    TurnCountingTexture(unsigned width, unsigned height, std::thread::id asker)
+        : pixels(static_cast<size_t>(width) * height), _asker(asker)
+    {
+        SetSize(width, height);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+        }
+    }
+
+    bool Lock(unsigned x, unsigned y, unsigned width, unsigned height, bool readOnly, uint32_t*& out) override
+    {
+        out = pixels.data();
+        return Texture::Lock(x, y, width, height, readOnly, out);
+    }
+
+    std::vector<uint32_t> pixels;
+    // Blurs of the other thread begun so far; and how many had begun as the asker's last began.
+    std::atomic<int> otherBegun{0};
+    std::atomic<int> otherBegunAtAskersStart{0};
+
+protected:
+    void BlurCopy(uint32_t* copy, unsigned width, unsigned rows, unsigned passes) override
+    {
+        if (std::this_thread::get_id() == _asker)
+            otherBegunAtAskersStart = otherBegun.load();
+        else
+            ++otherBegun;
+        Texture::BlurCopy(copy, width, rows, passes);
+    }
+
+private:
+    const std::thread::id _asker;
+};
+
+}  // namespace
+
+// The loading state blurs a texture back to back while the loading frame asks for a blur of
+// it every few of the other's blurs: each ask waits for the blur under way and for at most one
+// more, one the other side asked for before it. A plain lock lets the thread that lets go
+// take it again at once, so the ask waits through a run of the other's blurs. Every blur
+// still adds up: the texture ends as all of them, one after the other, leave it.
+TEST(LoadingFrameTurnsThreadsTest, ABlurWaitsForOneOfTheOtherSidesBlursAtMost)
+{
+    const unsigned width = 1024;
+    const unsigned height = 8;
+    TurnCountingTexture texture(width, height, std::this_thread::get_id());
+    const std::vector<uint32_t> original = texture.pixels;
+    std::atomic<bool> stop{false};
+    std::atomic<int> otherDone{0};
+    std::thread other([&] {
+        while (!stop) {
+            EXPECT_TRUE(texture.MakeBlur(1, height));
+            ++otherDone;
+        }
+    });
+    const int asks = 40;
+    int worst = 0;
+    int behindMoreThanNone = 0;
+    for (int ask = 0; ask < asks; ++ask) {
+        // A steady pace, counted in the other side's blurs.
+        const int paced = otherDone.load() + 2;
+        ASSERT_TRUE(WaitFor([&] { return otherDone.load() >= paced; }));
+        const int begunAtAsk = texture.otherBegun.load();
+        EXPECT_TRUE(texture.MakeBlur(1, height));
+        const int behind = texture.otherBegunAtAskersStart.load() - begunAtAsk;
+        worst = std::max(worst, behind);
+        behindMoreThanNone += behind > 0;
+    }
+    stop = true;
+    other.join();
+    EXPECT_LE(worst, 1) << "an ask waited for blurs the other side asked for after it ("
+                        << behindMoreThanNone << " of " << asks << " asks waited behind one or more)";
+
+    const unsigned blurs = static_cast<unsigned>(otherDone.load() + asks);
+    std::vector<uint32_t> expected = original;
+    BlurTopRows(expected.data(), width, height, blurs - 1);
+    // The picture still changes with every pass, so a blur lost shows.
+    std::vector<uint32_t> oneLess = expected;
+    BlurTopRows(expected.data(), width, height, 1);
+    ASSERT_NE(oneLess, expected);
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        differing += texture.pixels[i] != expected[i];
+    }
+    EXPECT_EQ(0u, differing) << "texels that differ from " << blurs << " blurs one after the other";
 }

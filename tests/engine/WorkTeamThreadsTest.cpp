@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/System/WorkTeam.h"
@@ -77,4 +81,109 @@ TEST(WorkTeamThreadsTest, AHeldHelperHoldsBackNoOtherChunk)
     });
     EXPECT_EQ(chunks, done.load());
     EXPECT_TRUE(restDone.load()) << "the other chunks waited for the held helper";
+}
+
+namespace {
+
+// Starts helpers as std::thread does until `allowed` have been started, then fails as a
+// system out of threads does.
+WorkTeam::Starter FailingAfter(unsigned allowed, unsigned& started)
+{
+    return [allowed, &started](std::function<void()> run) {
+        if (started == allowed)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        ++started;
+        return std::thread(std::move(run));
+    };
+}
+
+}  // namespace
+
+// Helpers that cannot be started are done without: the team is smaller, down to the caller
+// alone, and still runs every chunk once, each on a worker the team has.
+TEST(WorkTeamThreadsTest, ATeamWhoseHelpersCannotAllStartRunsEveryChunk)
+{
+    for (unsigned allowed : {0u, 1u, 3u}) {
+        SCOPED_TRACE(allowed);
+        unsigned started = 0;
+        WorkTeam team(6, FailingAfter(allowed, started));
+        EXPECT_EQ(allowed, started);
+        ASSERT_EQ(allowed + 1, team.Size());
+        const int chunks = 97;
+        std::vector<std::atomic<int>> runs(chunks);
+        std::atomic<int> badWorkers{0};
+        for (int loop = 0; loop < 20; ++loop) {
+            team.For(chunks, [&](int chunk, unsigned worker) {
+                badWorkers += worker >= team.Size();
+                ++runs[static_cast<size_t>(chunk)];
+            });
+        }
+        for (int chunk = 0; chunk < chunks; ++chunk)
+            EXPECT_EQ(20, runs[static_cast<size_t>(chunk)].load()) << "chunk " << chunk;
+        EXPECT_EQ(0, badWorkers.load());
+    }
+}
+
+namespace {
+
+// What a throwing body refers to: every call notes that it began and ended, and a call made
+// once For was left counts as late.
+struct ThrowingLoop {
+    std::atomic<int> begun{0};
+    std::atomic<int> ended{0};
+    std::atomic<bool> thrown{false};
+    std::atomic<bool> left{false};
+    std::atomic<int> late{0};
+};
+
+}  // namespace
+
+// A body that throws, on the caller or on a helper, ends For with that error, never the
+// program; For is left only once no helper is inside the body, no chunk starts after it, and
+// the team runs loops again afterwards. The chunks under way when the error comes keep going
+// for a while, so a For that did not wait for them would be left with them inside.
+TEST(WorkTeamThreadsTest, AThrowingBodyLeavesNoHelperRunning)
+{
+    struct Case {
+        const char* name;
+        bool onCaller;
+    };
+    for (const Case& c : {Case{"caller throws", true}, Case{"helper throws", false}}) {
+        SCOPED_TRACE(c.name);
+        WorkTeam team(4);
+        ASSERT_EQ(4u, team.Size());
+        ThrowingLoop loop;
+        const int chunks = 400;
+        const auto body = [&](int, unsigned worker) {
+            if (loop.left)
+                ++loop.late;
+            ++loop.begun;
+            const bool thrower = c.onCaller ? worker == 0 : worker != 0;
+            // The thrower waits for another worker to be inside a chunk, so the error meets one.
+            if (thrower && !loop.thrown.exchange(true)) {
+                WaitFor([&] { return loop.begun.load() - loop.ended.load() > 1; });
+                ++loop.ended;
+                throw std::runtime_error("chunk failed");
+            }
+            // The others stay inside until the error is on its way, then for a while longer.
+            WaitFor([&] { return loop.thrown.load(); });
+            for (int spin = 0; spin < 2000; ++spin)
+                std::this_thread::yield();
+            ++loop.ended;
+        };
+        try {
+            team.For(chunks, body);
+            ADD_FAILURE() << "For did not throw";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ("chunk failed", error.what());
+        }
+        loop.left = true;
+        EXPECT_EQ(loop.begun.load(), loop.ended.load()) << "a chunk was still running when For threw";
+        EXPECT_LT(loop.begun.load(), chunks) << "chunks kept starting after the error";
+
+        std::atomic<int> runs{0};
+        team.For(chunks, [&](int, unsigned) { ++runs; });
+        EXPECT_EQ(chunks, runs.load());
+        EXPECT_EQ(0, loop.late.load()) << "the throwing body was called after For was left";
+    }
 }

@@ -1,7 +1,9 @@
 -- The loading screen: every loading frame it draws its sprites and a caption, lays the caption
--- out again, moves a sprite, hit-tests a sprite whose texture the blur case blurs, and logs a
--- mark that the runner timestamps as the line reaches the log.
+-- out again, moves a sprite, hit-tests a sprite whose texture the blur case blurs, does the
+-- case's own part when it has one (Loading/Case.lua, from cases/screen/), and logs a mark that
+-- the runner timestamps as the line reaches the log.
 GameStateSystem():RunScript('Loading/Hooks.lua')
+GameStateSystem():RunScript('Loading/Case.lua')
 
 GameStateSystem():RunScript('Fonts/DemoFont.lua')
 local font = Font() font:SetName('Fonts/Demo.bin') font:SetAscii(DemoFont.characters)
@@ -22,5 +24,6 @@ function Loading.Update()
   Caption:SetAsciiText('AB' .. (Frames % 100))
   Mover:SetPosition(Frames % 500, 100)
   Hits = Hits + Hit:IsAlphaCollided(400 + Frames % 50, 300)
+  if CaseFrame then CaseFrame() end
   Debugger():ShowValue('LOADGAP FRAME', Frames)
 end
