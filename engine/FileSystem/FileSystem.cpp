@@ -151,6 +151,11 @@ void LogUnreadable(const FileInfo& info)
 // paths are (separators and letter case as Windows would take them): its path, or "".
 std::string SkippedLooseFile(const std::string& name, const std::vector<std::string>& folders)
 {
+    // Every name not found comes here: the disk is looked at only for a name that could be
+    // such a file, and never outside the data folders.
+    const std::string slashed = ToForwardSlashes(name);
+    if (!IsSkippedExtension(AsciiLower(Extension(slashed))) || ("/" + slashed + "/").find("/../") != std::string::npos)
+        return std::string();
     for (const std::string& folder : folders) {
         const std::string path = ResolveDiskPath(folder + "/" + name);
         struct stat st {};

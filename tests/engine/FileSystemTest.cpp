@@ -411,6 +411,7 @@ TEST_F(FileSystemTest, ALooseTgaIsNamedInTheNotFoundLine)
     root.WriteFile(sub + "/Media/loose_only.tga", "tga bytes");
     root.WriteFile(sub + "/Media/Notes.TXT", "text");
     root.WriteFile(sub + "/Media/shown.png", "png bytes");
+    root.WriteFile(sub + "Outside.tga", "tga bytes");  // beside the data folder, not in it
     PackWriter writer;
     writer.AddEntry("Media/packed.tga", std::string("tga bytes"));
     packFolder.WriteFile("Pictures.resources", writer.Build());
@@ -421,7 +422,7 @@ TEST_F(FileSystemTest, ALooseTgaIsNamedInTheNotFoundLine)
 
     const std::string hint = " lies in a data folder, but loose .tga files are not indexed: they are read from packs only.";
     const struct {
-        const char* asked;
+        std::string asked;
         std::string tail;  // after "and the packs (...)."
     } cases[] = {
         {"Media/loose_only.tga", " " + folder + "/Media/loose_only.tga" + hint},
@@ -429,6 +430,8 @@ TEST_F(FileSystemTest, ALooseTgaIsNamedInTheNotFoundLine)
         {"Media/missing.tga", ""},
         {"Media/shown.tga", ""},
         {"Media/notes.txt", ""},
+        {"../" + sub + "Outside.tga", ""},
+        {"Media/../../" + sub + "Outside.tga", ""},
     };
     std::vector<std::string> logged;
     TestSupport::InstallLogWriter([&logged](const char* text) { logged.emplace_back(text); });
