@@ -12,34 +12,22 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <thread>
 #include <vector>
 
-#include "engine/Renderer/Texture.h"
+#include "bench/MemoryTexture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class TurnTexture : public EngineCore::Texture {
+class TurnTexture : public BenchSupport::MemoryTexture {
 public:
     TurnTexture(unsigned width, unsigned height, std::thread::id asker)
-        : pixels(static_cast<size_t>(width) * height), _asker(asker)
+        : BenchSupport::MemoryTexture(width, height), _asker(asker)
     {
-        SetSize(width, height);
-        std::mt19937 random(7);
-        for (uint32_t& p : pixels) {
-            p = static_cast<uint32_t>(random());
-        }
-    }
-    bool Lock(unsigned, unsigned, unsigned, unsigned, bool, uint32_t*& out) override
-    {
-        out = pixels.data();
-        return true;
     }
 
-    std::vector<uint32_t> pixels;
     std::atomic<int> otherBegun{0};
     std::atomic<int> otherEnded{0};
     // As the asker's blur began: the other's blurs begun and ended, and the time.

@@ -15,10 +15,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <thread>
 #include <vector>
 
+#include "bench/MemoryTexture.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Renderer/TextureBlur.h"
 #include "engine/System/WorkTeam.h"
@@ -28,23 +28,13 @@ namespace {
 
 const unsigned kSize = 1024;
 
-class MemoryTexture : public EngineCore::Texture {
+// A texture of kSize x kSize unless told otherwise.
+class MemoryTexture : public BenchSupport::MemoryTexture {
 public:
     explicit MemoryTexture(unsigned width = kSize, unsigned height = kSize)
-        : pixels(static_cast<size_t>(width) * height)
+        : BenchSupport::MemoryTexture(width, height)
     {
-        SetSize(width, height);
-        std::mt19937 random(7);
-        for (uint32_t& p : pixels) {
-            p = static_cast<uint32_t>(random());
-        }
     }
-    bool Lock(unsigned, unsigned, unsigned, unsigned, bool, uint32_t*& out) override
-    {
-        out = pixels.data();
-        return true;
-    }
-    std::vector<uint32_t> pixels;
 };
 
 // Draws frames of 4,000 alpha-blended 48 x 48 quads at 1024 x 768 on its own thread, from
