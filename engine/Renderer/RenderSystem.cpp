@@ -262,6 +262,11 @@ void RenderSystem::Update(float dt)
     }
 }
 
+bool RenderSystem::IsFrameAsking() const
+{
+    return _impl->lock.IsAsked();
+}
+
 // Runs under the render lock: the loader thread makes and destroys sprites meanwhile, and
 // waits on the lock until the loading frame is drawn.
 void RenderSystem::UpdateWaiting(float dt)

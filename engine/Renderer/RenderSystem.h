@@ -72,6 +72,9 @@ public:
 
     // The per-frame update and draw (main thread).
     void Update(float dt);
+    // True while the drawing thread waits for the render lock (or, briefly, takes it). For
+    // tests: a loading frame known to wait.
+    bool IsFrameAsking() const;
 
     // The settings asked for last (a copy: any thread may ask).
     ScreenSettings GetScreenSettings() const;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/System/KeptWorkTeam.h"
 #include "engine/System/WorkTeam.h"
 
 namespace EngineCore {
@@ -181,17 +182,11 @@ unsigned UsefulThreads(unsigned threads, int width, int rows)
 // The calling thread's team, kept from blur to blur for the thread's life: a team started
 // and stopped for every blur made a one-pass blur of the rows a script blurs a tenth to a
 // fifth slower, and more on a busy machine (bench/TextureBlurBench). One per thread, so the
-// loading screen's blurs and the loading state's never wait for one another's team. A bigger
-// team than asked for serves as it is (chunks, not threads, bound the work); a smaller one
-// (its helpers could not all start) is made again, which tries them again.
+// loading screen's blurs and the loading state's never wait for one another's team.
 WorkTeam& KeptTeam(unsigned threads)
 {
-    thread_local std::unique_ptr<WorkTeam> team;
-    if (!team || team->Size() < threads) {
-        team.reset();
-        team = std::make_unique<WorkTeam>(threads);
-    }
-    return *team;
+    thread_local KeptWorkTeam team;
+    return team.Team(threads);
 }
 
 void BlurWithTeam(uint32_t* pixels, int w, int r, int passCount, WorkTeam& team)

@@ -11,6 +11,9 @@ namespace EngineCore {
 // it, and never for a later ask. Two threads that share it thus each wait for one hold of the
 // other at most.
 //
+// Like a standard mutex, it may be destroyed by the last thread it served as soon as that
+// thread's unlock returns: an unlock touches nothing of the lock once the turn has passed on.
+//
 // Not recursive. Built from a mutex and a condition variable, so tools that check threads
 // see every hand-over; nothing else is taken under its inner mutex.
 class TicketLock {

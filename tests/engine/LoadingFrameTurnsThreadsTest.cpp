@@ -2,8 +2,9 @@
 // at the render lock, so a run of guarded calls keeps the frame out for one call at most;
 // and a blur works on a copy, so the frame reads and writes the texels (a hit test, an
 // alpha written) while the other side's passes run, while two blurs of one texture still
-// queue, each in its turn. Each test holds the other side inside its work, or counts its
-// calls, so nothing depends on the machine's speed.
+// queue, each in its turn. Each test holds the other side inside its work until the thread
+// it checks is known to wait, and checks an order that every moment after keeps, so a thread
+// the system leaves unrun for any while changes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 template <typename Done>
 bool WaitFor(Done done)
 {
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(20);
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (Clock::now() > limit)
             return false;
@@ -87,47 +88,125 @@ TEST(LoadingFrameTurnsThreadsTest, TheHolderLocksAgainWithoutWaiting)
     favoured.join();
 }
 
-// The loader thread makes guarded calls back to back, each holding the sprite access for a
-// while; every loading frame, drawn by the render system's Update, gets the lock after at
-// most one of them: the call under way, or one that began as the frame asked. A lock that
-// lets the holder take it again at once keeps the frame out for the whole run, and a frame
-// that takes the lock twice (to read the waiting flag, then to draw) lets one more call in
-// between.
+namespace {
+
+// A count that threads raise and wait on. A wait that would hang fails the test instead,
+// after a bound far past any normal wait.
+class Count {
+public:
+    void Raise()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(_lock);
+            ++_value;
+        }
+        _changed.notify_all();
+    }
+
+    bool Reaches(int value)
+    {
+        std::unique_lock<std::mutex> hold(_lock);
+        return _changed.wait_for(hold, std::chrono::seconds(60), [&] { return _value >= value; });
+    }
+
+private:
+    std::mutex _lock;
+    std::condition_variable _changed;
+    int _value = 0;
+};
+
+// What the threads did, in the order they did it, as each noted it while holding the lock
+// the test is about.
+class Order {
+public:
+    void Note(const std::string& what)
+    {
+        const std::lock_guard<std::mutex> hold(_lock);
+        _notes.push_back(what);
+    }
+
+    std::vector<std::string> Take()
+    {
+        const std::lock_guard<std::mutex> hold(_lock);
+        std::vector<std::string> notes;
+        notes.swap(_notes);
+        return notes;
+    }
+
+private:
+    std::mutex _lock;
+    std::vector<std::string> _notes;
+};
+
+}  // namespace
+
+// The loader thread is held inside a guarded call while a loading frame asks for the render
+// lock; once the frame is known to wait, the call ends and the loader asks again at once. The
+// frame is drawn before that next call: it waits for the call under way and no more. A lock
+// that lets the holder take it again at once keeps the frame out for the loader's whole run,
+// and a frame that takes the lock twice (to read the waiting flag, then to draw) lets the
+// next call in between.
 TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoaderAtMost)
 {
     RenderSystem& render = RenderSystem::Instance();
-    // A "system" entry, so that the loading frame runs the GUI's system update: it looks at
-    // the loader's count while the frame holds the lock.
+    // A "system" entry, so that the loading frame runs the GUI's system update, which notes
+    // the frame while it holds the lock.
     render.SetCurrentGameState("system");
     std::vector<std::string> log;
     { const TestSupport::RecordingSprite entry("entry", log); }
-    std::atomic<long> calls{0};
-    long before = 0;
-    long worst = 0;
-    GUISystem::Instance().SetUpdaterFunction([&](float) { worst = std::max(worst, calls.load() - before); });
+    Order order;
+    GUISystem::Instance().SetUpdaterFunction([&](float) { order.Note("frame"); });
     render.SetWaitingStatus(true);
-    // A first loading frame makes this the drawing thread.
-    render.Update(0.0f);
-    std::atomic<bool> stop{false};
+
+    const int rounds = 10;
+    Count go, inside, released, loaderDone, frameGo, frameDone;
     std::thread loader([&] {
-        while (!stop) {
-            const RenderSystem::SpriteAccess access;
-            ++calls;
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        for (int round = 1; round <= rounds; ++round) {
+            if (!go.Reaches(round))
+                return;
+            {
+                const RenderSystem::SpriteAccess access;
+                order.Note("held call");
+                inside.Raise();
+                released.Reaches(round);
+            }
+            {
+                const RenderSystem::SpriteAccess access;
+                order.Note("next call");
+            }
+            loaderDone.Raise();
         }
     });
-    ASSERT_TRUE(WaitFor([&] { return calls.load() > 0; }));
-    for (int frame = 0; frame < 40; ++frame) {
-        before = calls.load();
-        render.Update(0.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::thread frames([&] {
+        for (int round = 1; round <= rounds; ++round) {
+            if (!frameGo.Reaches(round))
+                return;
+            render.Update(0.0f);
+            frameDone.Raise();
+        }
+    });
+    const std::vector<std::string> expected = {"held call", "frame", "next call"};
+    // A round that cannot go on ends the rounds; the threads end on their own bounds.
+    for (int round = 1; round <= rounds; ++round) {
+        go.Raise();
+        if (!inside.Reaches(round)) {
+            ADD_FAILURE() << "the loader's call never began, round " << round;
+            break;
+        }
+        frameGo.Raise();
+        const bool asking = WaitFor([&] { return render.IsFrameAsking(); });
+        released.Raise();
+        if (!asking || !loaderDone.Reaches(round) || !frameDone.Reaches(round)) {
+            ADD_FAILURE() << "the loading frame never asked, or a side never ended, round " << round;
+            break;
+        }
+        EXPECT_EQ(expected, order.Take()) << "round " << round;
     }
-    stop = true;
     loader.join();
+    frames.join();
     render.SetWaitingStatus(false);
     GUISystem::Instance().SetUpdaterFunction(nullptr);
     render.RemoveGameState("system");
-    EXPECT_LE(worst, 1);
 }
 
 namespace {
@@ -253,12 +332,11 @@ TEST(LoadingFrameTurnsThreadsTest, TwoBlursOfOneTextureAtOnceAddUp)
 
 namespace {
 
-// A texture in memory whose blurs note, as each begins its passes, how many blurs the other
-// thread has begun: one thread's count as the other's blur begins.
-class TurnCountingTexture : public Texture {
+// A texture in memory whose blurs note, as each begins its passes, the name the blurring
+// thread gave it; a blur named "held" waits there until the test lets it go.
+class TurnNotingTexture : public Texture {
 public:
-    TurnCountingTexture(unsigned width, unsigned height, std::thread::id asker)
-        : pixels(static_cast<size_t>(width) * height), _asker(asker)
+    TurnNotingTexture(unsigned width, unsigned height, Order& order) : pixels(static_cast<size_t>(width) * height), _order(order)
     {
         SetSize(width, height);
         for (size_t i = 0; i < pixels.size(); ++i) {
@@ -272,74 +350,106 @@ public:
         return Texture::Lock(x, y, width, height, readOnly, out);
     }
 
+    bool Blur(const std::string& name)
+    {
+        blurName = name;
+        return MakeBlur(1, GetHeight());
+    }
+
     std::vector<uint32_t> pixels;
-    // Blurs of the other thread begun so far; and how many had begun as the asker's last began.
-    std::atomic<int> otherBegun{0};
-    std::atomic<int> otherBegunAtAskersStart{0};
+    Count inside;
+    Count released;
+    static thread_local std::string blurName;
 
 protected:
     void BlurCopy(uint32_t* copy, unsigned width, unsigned rows, unsigned passes) override
     {
-        if (std::this_thread::get_id() == _asker)
-            otherBegunAtAskersStart = otherBegun.load();
-        else
-            ++otherBegun;
+        _order.Note(blurName);
+        if (blurName == "held") {
+            inside.Raise();
+            released.Reaches(++_held);
+        }
         Texture::BlurCopy(copy, width, rows, passes);
     }
 
 private:
-    const std::thread::id _asker;
+    Order& _order;
+    // Held blurs so far; only the thread that holds the blur's turn touches it.
+    int _held = 0;
 };
+
+thread_local std::string TurnNotingTexture::blurName;
 
 }  // namespace
 
-// The loading state blurs a texture back to back while the loading frame asks for a blur of
-// it every few of the other's blurs: each ask waits for the blur under way and for at most one
-// more, one the other side asked for before it. A plain lock lets the thread that lets go
-// take it again at once, so the ask waits through a run of the other's blurs. Every blur
-// still adds up: the texture ends as all of them, one after the other, leave it.
+// The loading state blurs a texture while the loading frame asks for a blur of it: the
+// loading state's blur is held inside its passes until the ask is known to queue, then ends,
+// and the loading state asks again at once. The ask is served before that next blur: it
+// waits for the blur under way and no more. A plain lock lets the thread that lets go take it
+// again at once, so the ask would wait through the other side's run. Every blur still adds
+// up: the texture ends as all of them, one after the other, leave it.
 TEST(LoadingFrameTurnsThreadsTest, ABlurWaitsForOneOfTheOtherSidesBlursAtMost)
 {
-    const unsigned width = 1024;
+    const unsigned width = 256;
     const unsigned height = 8;
-    TurnCountingTexture texture(width, height, std::this_thread::get_id());
+    Order order;
+    TurnNotingTexture texture(width, height, order);
     const std::vector<uint32_t> original = texture.pixels;
-    std::atomic<bool> stop{false};
-    std::atomic<int> otherDone{0};
+
+    const int rounds = 10;
+    Count go, otherDone, askGo, askDone;
     std::thread other([&] {
-        while (!stop) {
-            EXPECT_TRUE(texture.MakeBlur(1, height));
-            ++otherDone;
+        for (int round = 1; round <= rounds; ++round) {
+            if (!go.Reaches(round))
+                return;
+            EXPECT_TRUE(texture.Blur("held"));
+            EXPECT_TRUE(texture.Blur("next"));
+            otherDone.Raise();
         }
     });
-    const int asks = 40;
-    int worst = 0;
-    int behindMoreThanNone = 0;
-    for (int ask = 0; ask < asks; ++ask) {
-        // A steady pace, counted in the other side's blurs.
-        const int paced = otherDone.load() + 2;
-        ASSERT_TRUE(WaitFor([&] { return otherDone.load() >= paced; }));
-        const int begunAtAsk = texture.otherBegun.load();
-        EXPECT_TRUE(texture.MakeBlur(1, height));
-        const int behind = texture.otherBegunAtAskersStart.load() - begunAtAsk;
-        worst = std::max(worst, behind);
-        behindMoreThanNone += behind > 0;
+    std::thread asker([&] {
+        for (int round = 1; round <= rounds; ++round) {
+            if (!askGo.Reaches(round))
+                return;
+            EXPECT_TRUE(texture.Blur("ask"));
+            askDone.Raise();
+        }
+    });
+    const std::vector<std::string> expected = {"held", "ask", "next"};
+    // A round that cannot go on ends the rounds; the threads end on their own bounds.
+    bool allRounds = true;
+    for (int round = 1; round <= rounds && allRounds; ++round) {
+        go.Raise();
+        if (!texture.inside.Reaches(round)) {
+            ADD_FAILURE() << "the held blur never began, round " << round;
+            allRounds = false;
+            break;
+        }
+        askGo.Raise();
+        const bool queued = WaitFor([&] { return texture.BlursQueued() == 1; });
+        texture.released.Raise();
+        if (!queued || !otherDone.Reaches(round) || !askDone.Reaches(round)) {
+            ADD_FAILURE() << "the ask never queued, or a side never ended, round " << round;
+            allRounds = false;
+            break;
+        }
+        EXPECT_EQ(expected, order.Take()) << "round " << round;
     }
-    stop = true;
     other.join();
-    EXPECT_LE(worst, 1) << "an ask waited for blurs the other side asked for after it ("
-                        << behindMoreThanNone << " of " << asks << " asks waited behind one or more)";
+    asker.join();
+    if (!allRounds)
+        return;
 
-    const unsigned blurs = static_cast<unsigned>(otherDone.load() + asks);
-    std::vector<uint32_t> expected = original;
-    BlurTopRows(expected.data(), width, height, blurs - 1);
-    // The picture still changes with every pass, so a blur lost shows.
-    std::vector<uint32_t> oneLess = expected;
-    BlurTopRows(expected.data(), width, height, 1);
-    ASSERT_NE(oneLess, expected);
+    // Few enough blurs that the picture still changes with each, so a blur lost shows.
+    const unsigned blurs = 3 * rounds;
+    std::vector<uint32_t> expectedPixels = original;
+    BlurTopRows(expectedPixels.data(), width, height, blurs - 1);
+    const std::vector<uint32_t> oneLess = expectedPixels;
+    BlurTopRows(expectedPixels.data(), width, height, 1);
+    ASSERT_NE(oneLess, expectedPixels);
     size_t differing = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        differing += texture.pixels[i] != expected[i];
+    for (size_t i = 0; i < expectedPixels.size(); ++i) {
+        differing += texture.pixels[i] != expectedPixels[i];
     }
     EXPECT_EQ(0u, differing) << "texels that differ from " << blurs << " blurs one after the other";
 }
