@@ -6,6 +6,8 @@
 // it checks is known to wait, and checks an order that every moment after keeps, so a thread
 // the system leaves unrun for any while changes nothing.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +44,24 @@ bool WaitFor(Done done)
         std::this_thread::yield();
     }
     return true;
+}
+
+// Keeps the calling thread on the index-th processor it may run on (when there is one).
+void PinToProcessor(unsigned index)
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return;
+    unsigned seen = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed) && seen++ == index) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -158,9 +178,10 @@ TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoade
     GUISystem::Instance().SetUpdaterFunction([&](float) { order.Note("frame"); });
     render.SetWaitingStatus(true);
 
-    const int rounds = 10;
+    const int rounds = 30;
     Count go, inside, released, loaderDone, frameGo, frameDone;
     std::thread loader([&] {
+        PinToProcessor(0);
         for (int round = 1; round <= rounds; ++round) {
             if (!go.Reaches(round))
                 return;
@@ -178,6 +199,7 @@ TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoade
         }
     });
     std::thread frames([&] {
+        PinToProcessor(1);
         for (int round = 1; round <= rounds; ++round) {
             if (!frameGo.Reaches(round))
                 return;
@@ -396,9 +418,10 @@ TEST(LoadingFrameTurnsThreadsTest, ABlurWaitsForOneOfTheOtherSidesBlursAtMost)
     TurnNotingTexture texture(width, height, order);
     const std::vector<uint32_t> original = texture.pixels;
 
-    const int rounds = 10;
+    const int rounds = 30;
     Count go, otherDone, askGo, askDone;
     std::thread other([&] {
+        PinToProcessor(0);
         for (int round = 1; round <= rounds; ++round) {
             if (!go.Reaches(round))
                 return;
@@ -408,6 +431,7 @@ TEST(LoadingFrameTurnsThreadsTest, ABlurWaitsForOneOfTheOtherSidesBlursAtMost)
         }
     });
     std::thread asker([&] {
+        PinToProcessor(1);
         for (int round = 1; round <= rounds; ++round) {
             if (!askGo.Reaches(round))
                 return;
