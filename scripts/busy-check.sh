@@ -1,0 +1,70 @@
+#!/bin/sh
+# Runs a build's tests on a busy machine: busy loops (12 by default; BUSY_LOOPS) keep every
+# processor loaded while the whole suite runs SUITE_RUNS times (4) with `ctest -j <cores>`,
+# then every *ThreadsTest program PROGRAM_RUNS times (10) in runs of its own (as many at once
+# as there are processors), and prints what passed.
+# The loops are started here and ended by their process ids, whatever ends the run.
+# Not part of CI.
+#   scripts/busy-check.sh [build dir]              (default build/)
+#   BUSY_LOOPS=0 scripts/busy-check.sh build       the same on a quiet machine
+set -u
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+loops="${BUSY_LOOPS:-12}"
+suite_runs="${SUITE_RUNS:-4}"
+program_runs="${PROGRAM_RUNS:-10}"
+jobs="$(nproc)"
+. "$root/scripts/headless-env.sh"
+
+pids=""
+stop_loops() {
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null
+    done
+    pids=""
+}
+trap 'stop_loops' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+i=0
+while [ "$i" -lt "$loops" ]; do
+    sh -c 'while :; do :; done' &
+    pids="$pids $!"
+    i=$((i + 1))
+done
+echo "busy loops: $loops on $(nproc) processors (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+
+logs="$(mktemp -d)"
+echo "logs of failed runs: $logs"
+passed=0
+run=1
+while [ "$run" -le "$suite_runs" ]; do
+    start=$(date +%s)
+    if ctest --test-dir "$build" -j "$jobs" --timeout 300 >"$logs/suite-$run.log" 2>&1; then
+        passed=$((passed + 1))
+        rm -f "$logs/suite-$run.log"
+        echo "suite run $run: passed ($(( $(date +%s) - start )) s)"
+    else
+        echo "suite run $run: FAILED ($(( $(date +%s) - start )) s):"
+        grep -E '^\s+[0-9]+ - ' "$logs/suite-$run.log" | sed 's/^/    /'
+    fi
+    run=$((run + 1))
+done
+echo "whole suite: $passed of $suite_runs runs passed"
+
+# Each program's runs go side by side, as many at once as ctest's jobs.
+all_programs=0
+programs_passed=0
+for program in $(find "$build/tests" -type f -perm -u+x -name '*ThreadsTest' | sort); do
+    name="$(basename "$program")"
+    seq "$program_runs" | xargs -P "$jobs" -I RUN sh -c \
+        'cd "$(dirname "$1")" && if "$1" >"$2/$3-$4.log" 2>&1; then rm -f "$2/$3-$4.log"; fi' \
+        sh "$program" "$logs" "$name" RUN
+    failed=$(find "$logs" -name "$name-*.log" | wc -l)
+    ok=$((program_runs - failed))
+    all_programs=$((all_programs + 1))
+    [ "$ok" -eq "$program_runs" ] && programs_passed=$((programs_passed + 1))
+    echo "$name: $ok of $program_runs runs passed"
+done
+echo "threads programs: $programs_passed of $all_programs passed every run"
+[ "$passed" -eq "$suite_runs" ] && [ "$programs_passed" -eq "$all_programs" ]
