@@ -6,7 +6,9 @@
 #include "backend/Base/HGESystemObject.h"
 #include "backend/Base/ResourceLog.h"
 #include "backend/Helpers/hgeParticleSystem.h"
+#include "engine/FileSystem/FileInfo.h"
 #include "engine/FileSystem/FileSystem.h"
+#include "engine/FileSystem/MountedPlaces.h"
 #include "engine/Renderer/RenderSystem.h"
 #include "engine/System/EngineError.h"
 
@@ -31,7 +33,16 @@ std::shared_ptr<EngineCore::Resource> HGEParticleSystem::Create()
     return std::shared_ptr<EngineCore::Resource>(new HGEParticleSystem);
 }
 
-void HGEParticleSystem::Init() {}
+void HGEParticleSystem::Init()
+{
+    // The description is read only at SetSprite, which fails for a file found nowhere:
+    // such a name is reported now, when the system is made under it, with the places
+    // looked in, as a missing file of any other kind is.
+    const std::string name = GetName();
+    EngineCore::FileInfo info;
+    if (!name.empty() && !EngineCore::FileSystem::Instance().GetFileInfo(name, info))
+        EngineCore::LogWhereLookedFor(name);
+}
 
 void HGEParticleSystem::Release()
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's particle system simulated and drawn over HGE through a helper emitter
 // (hgeParticleSystem). The description is read when the particle sprite is set, from
-// the file named after this particle system. Particles are drawn with the particle
+// the file named after this particle system; making the system reads nothing, and only
+// logs where a name found nowhere was looked for. Particles are drawn with the particle
 // sprite's helper quad, fetched at each draw, so a sprite released or re-initialised
 // meanwhile is never reached through a stale pointer.
 //

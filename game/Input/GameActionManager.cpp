@@ -157,7 +157,7 @@ struct GameActionManager::Impl {
 GameActionManager::GameActionManager() : _impl(new Impl) {}
 GameActionManager::~GameActionManager() = default;
 
-void GameActionManager::Register(Table table, const char* name, const char* action, const char* actionOn,
+bool GameActionManager::Register(Table table, const char* name, const char* action, const char* actionOn,
                                  const char* actionOff)
 {
     EngineCore::MutexLocker lock(_impl->mutex);
@@ -165,7 +165,7 @@ void GameActionManager::Register(Table table, const char* name, const char* acti
     const std::string key = Text(name);
     Target target;
     if (!device.Find(key, target))
-        return;
+        return false;
     const auto firing = [this, table](std::string ActionRecord::*text) {
         return [this, table, text](void* code, const std::shared_ptr<EngineCore::InputEvent>& event) {
             Fire(table, text, code, event);
@@ -178,6 +178,7 @@ void GameActionManager::Register(Table table, const char* name, const char* acti
     info.off = firing(&ActionRecord::actionOff);
     device.bind(target, info);
     device.records.Store(target.code, Record{key, Text(action), Text(actionOn), Text(actionOff)});
+    return true;
 }
 
 void GameActionManager::Unregister(Table table, const char* name)

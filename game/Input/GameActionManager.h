@@ -45,22 +45,23 @@ public:
     GameActionManager(const GameActionManager&) = delete;
     GameActionManager& operator=(const GameActionManager&) = delete;
 
-    // Binding a name again replaces its texts and its engine action.
-    void Register(Table table, const char* name, const char* action, const char* actionOn, const char* actionOff);
+    // Binding a name again replaces its texts and its engine action. False, with nothing
+    // changed, for a name that is no key, button or axis of the device.
+    bool Register(Table table, const char* name, const char* action, const char* actionOn, const char* actionOff);
     // Removes the engine action and the stored texts of that key, button or axis.
     void Unregister(Table table, const char* name);
 
-    void RegisterMouseAction(const char* name, const char* action, const char* actionOn, const char* actionOff)
+    bool RegisterMouseAction(const char* name, const char* action, const char* actionOn, const char* actionOff)
     {
-        Register(kMouseTable, name, action, actionOn, actionOff);
+        return Register(kMouseTable, name, action, actionOn, actionOff);
     }
-    void RegisterJoystickAction(const char* name, const char* action, const char* actionOn, const char* actionOff)
+    bool RegisterJoystickAction(const char* name, const char* action, const char* actionOn, const char* actionOff)
     {
-        Register(kJoystickTable, name, action, actionOn, actionOff);
+        return Register(kJoystickTable, name, action, actionOn, actionOff);
     }
-    void RegisterKeyboardAction(const char* name, const char* action, const char* actionOn, const char* actionOff)
+    bool RegisterKeyboardAction(const char* name, const char* action, const char* actionOn, const char* actionOff)
     {
-        Register(kKeyboardTable, name, action, actionOn, actionOff);
+        return Register(kKeyboardTable, name, action, actionOn, actionOff);
     }
     void UnregisterMouseAction(const char* name) { Unregister(kMouseTable, name); }
     void UnregisterJoystickAction(const char* name) { Unregister(kJoystickTable, name); }

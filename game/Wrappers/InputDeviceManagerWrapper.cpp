@@ -9,6 +9,7 @@
 #include "engine/Input/InputSystem.h"
 #include "engine/Input/MouseActionManager.h"
 #include "engine/Input/MouseDevice.h"
+#include "engine/System/SystemLogger.h"
 #include "game/Input/GameActionControllerManager.h"
 #include "game/Input/GameActionManager.h"
 #include "game/Input/GameDeviceManager.h"
@@ -40,7 +41,7 @@ float MouseAxis(int axis)
     return mouse ? mouse->GetAxisAbs(axis) : 0.0f;
 }
 
-using Register = void (GameActionManager::*)(const char*, const char*, const char*, const char*);
+using Register = bool (GameActionManager::*)(const char*, const char*, const char*, const char*);
 using Unregister = void (GameActionManager::*)(const char*);
 
 // Logs each of a binding's texts that will run nothing (no '#', and no action function
@@ -56,13 +57,38 @@ void CheckBindingTexts(GameActionManager& actions, const char* method, const std
                                    texts[i]);
 }
 
-int RegisterWith(lua_State* L, Register registerAction, const char* method)
+// A name is bound only when it is one of the device's names exactly ('Return', not
+// 'Enter'; 'A', not 'a'): any other is accepted and binds nothing. That is logged when
+// the binding is asked for, as a text that runs nothing is, and the texts are still
+// checked: a name put right keeps them.
+struct DeviceNames {
+    const char* kind;
+    const char* examples;
+};
+
+void LogNameThatBindsNothing(const char* method, const std::string& name, const DeviceNames& names)
+{
+    const std::string line = "InputDeviceManager:" + std::string(method) + "('" + name + "') binds nothing: '" +
+                             name + "' is " + names.kind + " (names are exact, case included: " + names.examples +
+                             ").";
+    EngineCore::SystemLogger::Instance().Log(line.c_str());
+}
+
+const DeviceNames kMouseNames = {"no mouse button or axis name",
+                                 "'LeftButton', 'RightButton', 'MiddleButton', 'YawAxis', 'PitchAxis', 'RollAxis', "
+                                 "'AllAxis'"};
+const DeviceNames kJoystickNames = {"no joystick key or axis name", "'Key0' to 'Key3', 'Yaw', 'Pitch', 'Roll'"};
+const DeviceNames kKeyboardNames = {"no key name",
+                                    "'Return', 'Escape', 'Space', 'Left', 'A' to 'Z', '0' to '9', 'F1' to 'F12' ..."};
+
+int RegisterWith(lua_State* L, Register registerAction, const char* method, const DeviceNames& names)
 {
     const std::string name = CheckString(L, 1);
     const std::string texts[3] = {CheckString(L, 2), CheckString(L, 3), CheckString(L, 4)};
     if (GameActionManager* actions = Actions()) {
+        if (!(actions->*registerAction)(name.c_str(), texts[0].c_str(), texts[1].c_str(), texts[2].c_str()))
+            LogNameThatBindsNothing(method, name, names);
         CheckBindingTexts(*actions, method, name, texts);
-        (actions->*registerAction)(name.c_str(), texts[0].c_str(), texts[1].c_str(), texts[2].c_str());
     }
     return 0;
 }
@@ -161,17 +187,17 @@ int InputDeviceManagerWrapper::AddMassEffectClick(lua_State*)
 
 int InputDeviceManagerWrapper::RegisterMouseAction(lua_State* L)
 {
-    return RegisterWith(L, &GameActionManager::RegisterMouseAction, "RegisterMouseAction");
+    return RegisterWith(L, &GameActionManager::RegisterMouseAction, "RegisterMouseAction", kMouseNames);
 }
 
 int InputDeviceManagerWrapper::RegisterJoystickAction(lua_State* L)
 {
-    return RegisterWith(L, &GameActionManager::RegisterJoystickAction, "RegisterJoystickAction");
+    return RegisterWith(L, &GameActionManager::RegisterJoystickAction, "RegisterJoystickAction", kJoystickNames);
 }
 
 int InputDeviceManagerWrapper::RegisterKeyboardAction(lua_State* L)
 {
-    return RegisterWith(L, &GameActionManager::RegisterKeyboardAction, "RegisterKeyboardAction");
+    return RegisterWith(L, &GameActionManager::RegisterKeyboardAction, "RegisterKeyboardAction", kKeyboardNames);
 }
 
 int InputDeviceManagerWrapper::UnregisterMouseAction(lua_State* L)

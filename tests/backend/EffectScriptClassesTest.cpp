@@ -24,8 +24,10 @@
 #include "engine/Renderer/RenderSystem.h"
 #include "engine/Resources/ResourceFactory.h"
 #include "engine/Resources/ResourceManager.h"
+#include "engine/System/SystemLogger.h"
 #include "tests/support/ScriptClassFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestLogWriter.h"
 
 using EngineCore::Resource;
 using EngineCore::ResourceManager;
@@ -190,21 +192,35 @@ TEST_F(EffectScriptClasses, ParticleSpritesMustExistAndBeSprites)
     EXPECT_FALSE(ResourceManager::Instance().IsExist("ghost"));
 }
 
-TEST_F(EffectScriptClasses, DescriptionFilesOfTheWrongSizeAreRefused)
+// Load reads nothing: a description file that is missing or of the wrong size fails only
+// at SetSprite. A name found nowhere is logged at Load all the same, with the places
+// looked in, as for a file of any other kind.
+TEST_F(EffectScriptClasses, DescriptionFilesMissingOrOfTheWrongSizeFailOnlyAtSetSprite)
 {
     Run("s = Sprite() s:SetName('spark')");
     struct Case {
         const char* name;
         const char* message;
+        bool foundNowhere;
     } cases[] = {
-        {"fx/short.psi", "Incorrect file (fx/short.psi) size."},
-        {"fx/long.psi", "Incorrect file (fx/long.psi) size."},
-        {"fx/none.psi", "File (fx/none.psi) loading error."},
+        {"fx/short.psi", "Incorrect file (fx/short.psi) size.", false},
+        {"fx/long.psi", "Incorrect file (fx/long.psi) size.", false},
+        {"fx/none.psi", "File (fx/none.psi) loading error.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THAT(FailureOf(std::string("p = ParticleSystem() p:Load('") + c.name + "') p:SetSprite('spark')"),
-                    EndsWith(c.message));
+        std::vector<std::string> log;
+        TestSupport::InstallLogWriter([&log](const char* text) { log.push_back(text); });
+        Run(std::string("p = ParticleSystem() p:Load('") + c.name + "')");
+        EngineCore::SystemLogger::Instance().SetLogger(nullptr);
+        if (c.foundNowhere) {
+            ASSERT_EQ(1u, log.size());
+            EXPECT_THAT(log[0], testing::StartsWith(std::string("File (") + c.name +
+                                                    ") was looked for in the data folders ("));
+        } else {
+            EXPECT_THAT(log, testing::IsEmpty());
+        }
+        EXPECT_THAT(FailureOf("p:SetSprite('spark')"), EndsWith(c.message));
         // The system is loaded all the same, and still drivable.
         Run("p:MoveTo(3, 3) p:Show() p:Hide()");
     }

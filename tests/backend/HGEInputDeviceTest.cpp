@@ -31,6 +31,13 @@ hgeInputEvent Event(int type, int key, float x = 0.0f, float y = 0.0f, int chr =
     return e;
 }
 
+// The platform's key-down for a key held past the keyboard's repeat delay.
+hgeInputEvent Repeated(hgeInputEvent e)
+{
+    e.flags |= HGEINP_REPEAT;
+    return e;
+}
+
 }  // namespace
 
 // Every HGE key code the back-end maps lands on the key of the same name.
@@ -77,6 +84,9 @@ TEST(HGEInputDevice, EventsBecomeKeyboardAndMouseEventsOfTheirDevice)
         int axis;
     } cases[] = {
         {Event(INPUT_KEYDOWN, 0x41, 0, 0, 'a'), InputDevice::kDeviceKeyboard, InputEvent::kStatePressed, 34, 0},
+        // A held key's repeat is one more press: bindings run their down text again.
+        {Repeated(Event(INPUT_KEYDOWN, 0x41, 0, 0, 'a')), InputDevice::kDeviceKeyboard, InputEvent::kStatePressed, 34,
+         0},
         {Event(INPUT_KEYUP, 0x1B), InputDevice::kDeviceKeyboard, InputEvent::kStateReleased, 12, 0},
         {Event(INPUT_KEYDOWN, 0x2C), InputDevice::kDeviceKeyboard, InputEvent::kStatePressed, 0, 0},
         {Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 10, 20), InputDevice::kDeviceMouse, InputEvent::kStatePressed, 1, 0},

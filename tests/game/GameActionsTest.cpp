@@ -109,12 +109,14 @@ TEST(GameActionManager, NamesBindTheirCodesAndTheTablesGrowToFitThem)
     for (const auto& c : cases) {
         const std::string device = c.device;
         const std::string on = std::string("on ") + c.name;
+        bool bound = false;
         if (device == "mouse")
-            actions.RegisterMouseAction(c.name, "", on.c_str(), "");
+            bound = actions.RegisterMouseAction(c.name, "", on.c_str(), "");
         else if (device == "joystick")
-            actions.RegisterJoystickAction(c.name, "", on.c_str(), "");
+            bound = actions.RegisterJoystickAction(c.name, "", on.c_str(), "");
         else
-            actions.RegisterKeyboardAction(c.name, "", on.c_str(), "");
+            bound = actions.RegisterKeyboardAction(c.name, "", on.c_str(), "");
+        EXPECT_TRUE(bound) << c.name;
         EXPECT_EQ(RecordAt(actions, c.table, c.code), std::string(c.name) + "||" + on + "|") << c.name;
         EXPECT_EQ(actions.GetSlotCount(c.table), c.slotsAfter) << c.name;
     }
@@ -129,17 +131,17 @@ TEST(GameActionManager, NamesBindTheirCodesAndTheTablesGrowToFitThem)
 TEST(GameActionManager, NamesThatAreNoKeyOfTheDeviceBindNothing)
 {
     GameActionManager actions;
-    actions.RegisterMouseAction("Escape", "a", "b", "c");
-    actions.RegisterJoystickAction("LeftButton", "a", "b", "c");
-    actions.RegisterKeyboardAction("escape", "a", "b", "c");
-    actions.RegisterKeyboardAction("", "a", "b", "c");
+    EXPECT_FALSE(actions.RegisterMouseAction("Escape", "a", "b", "c"));
+    EXPECT_FALSE(actions.RegisterJoystickAction("LeftButton", "a", "b", "c"));
+    EXPECT_FALSE(actions.RegisterKeyboardAction("escape", "a", "b", "c"));
+    EXPECT_FALSE(actions.RegisterKeyboardAction("", "a", "b", "c"));
     EXPECT_EQ(actions.GetSlotCount(GameActionManager::kMouseTable), 1);
     EXPECT_EQ(actions.GetSlotCount(GameActionManager::kJoystickTable), 1);
     for (int code = 0; code < 256; ++code)
         EXPECT_EQ(RecordAt(actions, GameActionManager::kKeyboardTable, code), "-") << code;
     EXPECT_FALSE(actions.GetKeyboardActionManager().GetActions().IsExistAction(0));
 
-    actions.RegisterKeyboardAction("A", "x", "y", "z");
+    EXPECT_TRUE(actions.RegisterKeyboardAction("A", "x", "y", "z"));
     actions.UnregisterKeyboardAction("NoSuchKey");
     actions.UnregisterMouseAction("A");
     actions.UnregisterKeyboardAction("B");

@@ -9,6 +9,7 @@
 #include "engine/GUI/GUISystem.h"
 #include "engine/Input/InputEvent.h"
 #include "engine/Input/InputSystem.h"
+#include "engine/Input/KeyboardDevice.h"
 #include "engine/Input/MouseActionManager.h"
 #include "engine/System/SystemLogger.h"
 #include "game/Input/GameActionControllerManager.h"
@@ -109,6 +110,30 @@ TEST_F(InputDeviceManagerScriptTest, AKeyRunsItsTextsOnPressWhileHeldAndOnReleas
     EXPECT_EQ(Counters(), "2 50 1");
 }
 
+// A held key's repeats come as further key-downs, at the keyboard's own rate: the down
+// text runs again for each, the held text still once a frame, the up text once at the
+// release. So a toggle on the down text flips back and forth while the key is held, and
+// one on the up text flips once a press.
+TEST_F(InputDeviceManagerScriptTest, AHeldKeysRepeatsRunItsDownTextAgainAndItsUpTextOnce)
+{
+    Run(kBindA);
+    Run("InputDeviceManager():RegisterKeyboardAction('B', '', '#OnDown = 1 - (OnDown or 0)',"
+        " '#OnUp = 1 - (OnUp or 0)')");
+    keyboard->Press(kKeyA);
+    keyboard->Press(kKeyA + 1);
+    Frame();
+    keyboard->Press(kKeyA);  // repeats: the keys stay down
+    keyboard->Press(kKeyA);
+    keyboard->Press(kKeyA + 1);
+    Frame();
+    EXPECT_EQ(Counters(), "2 3 nil");
+    keyboard->Release(kKeyA);
+    keyboard->Release(kKeyA + 1);
+    Frame();
+    EXPECT_EQ(Counters(), "2 3 1");
+    EXPECT_EQ(Global("OnDown") + " " + Global("OnUp"), "0 1");
+}
+
 // A text that names an action function is no mistake: it runs that function, unlogged.
 TEST_F(InputDeviceManagerScriptTest, ATextWithoutItsHashRunsNothingAndIsLoggedWhenBound)
 {
@@ -138,24 +163,47 @@ TEST_F(InputDeviceManagerScriptTest, ATextWithoutItsHashRunsNothingAndIsLoggedWh
     EXPECT_EQ(jumps, 1);
 }
 
-TEST_F(InputDeviceManagerScriptTest, NamesTheDeviceDoesNotKnowAreIgnored)
+// A name that is none of the device's binds nothing, and each binding asked for under
+// one says so in the log, naming it; unbinding such a name changes nothing and says nothing.
+TEST_F(InputDeviceManagerScriptTest, NamesTheDeviceDoesNotKnowBindNothingAndAreLogged)
 {
+    std::vector<std::string> log;
+    TestSupport::InstallLogWriter([&log](const char* text) { log.push_back(text); });
     Run("local input = InputDeviceManager()\n"
+        "input:RegisterKeyboardAction('Enter', '', '#Wrong = 1', '')\n"
+        "input:RegisterKeyboardAction('Esc', '', '#Wrong = 1', '')\n"
         "input:RegisterKeyboardAction('a', '', '#Wrong = 1', '')\n"
-        "input:RegisterKeyboardAction('NotAKey', '', '#Wrong = 1', '')\n"
+        "input:RegisterKeyboardAction('Return', '', '#Right = 1', '')\n"
         "input:RegisterMouseAction('Escape', '', '#Wrong = 1', '')\n"
         "input:RegisterJoystickAction('Space', '', '#Wrong = 1', '')\n"
         "input:UnregisterMouseAction('NotAButton')\n"
         "input:UnregisterJoystickAction('NotAKey')\n"
         "input:UnregisterKeyboardAction('NotAKey')\n");
+    EngineCore::SystemLogger::Instance().SetLogger(nullptr);
+    const std::string exact = " (names are exact, case included: ";
+    const std::string keys = exact + "'Return', 'Escape', 'Space', 'Left', 'A' to 'Z', '0' to '9', 'F1' to 'F12' ...).";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "InputDeviceManager:RegisterKeyboardAction('Enter') binds nothing: 'Enter' is no key name" + keys,
+                       "InputDeviceManager:RegisterKeyboardAction('Esc') binds nothing: 'Esc' is no key name" + keys,
+                       "InputDeviceManager:RegisterKeyboardAction('a') binds nothing: 'a' is no key name" + keys,
+                       "InputDeviceManager:RegisterMouseAction('Escape') binds nothing: 'Escape' is no mouse button "
+                       "or axis name" + exact + "'LeftButton', 'RightButton', 'MiddleButton', 'YawAxis', 'PitchAxis', "
+                       "'RollAxis', 'AllAxis').",
+                       "InputDeviceManager:RegisterJoystickAction('Space') binds nothing: 'Space' is no joystick key "
+                       "or axis name" + exact + "'Key0' to 'Key3', 'Yaw', 'Pitch', 'Roll').",
+                   }));
     EXPECT_EQ(Actions().GetSlotCount(GameActionManager::kMouseTable), 1);
     EXPECT_EQ(Actions().GetSlotCount(GameActionManager::kJoystickTable), 1);
     // A key the back-end does not map (key 0) fires nothing either.
     keyboard->Press(0);
     keyboard->Press(kKeyEscape);
+    keyboard->Press(kKeyA);
     mouse->Button(1, EngineCore::InputEvent::kStatePressed);
     Frame();
     EXPECT_EQ(Global("Wrong"), "nil");
+    keyboard->Press(EngineCore::KeyboardDevice::GetKeyByName("Return"));
+    Frame();
+    EXPECT_EQ(Global("Right"), "1");
 }
 
 // Bindings are one set for the game, and their texts run in whatever state is current:

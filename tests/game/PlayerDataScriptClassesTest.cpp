@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -444,16 +445,26 @@ TEST_F(PlayerDataScriptClassesTest, SeparatorsAreRefusedBeforeAnythingChanges)
     EXPECT_EQ(Eval("ps:GetValue('n')"), "1.5");
 }
 
+// A script's number, whole or not, is saved as a number (type 2) with four decimals and
+// comes back as the float those decimals read as.
 TEST_F(PlayerDataScriptClassesTest, SavedPropertiesComeBackOnlyWhereNoneExists)
 {
-    Run("ps = PropertySystem() ps:SetValue('e', 2.71828) ps:SetValue('Name', 'Ann') ps:SetValue('Kept', 1)");
+    Run("ps = PropertySystem() ps:SetValue('e', 2.71828) ps:SetValue('Name', 'Ann') ps:SetValue('Kept', 1)"
+        " ps:SetValue('pi', 3.14159265) ps:SetValue('tiny', 0.00012)");
     ProfileSystem::Instance().Save();
+    EXPECT_EQ(OnDisk().profiles.at(0)->savedProperties,
+              (std::vector<std::string>{"Kept:2:1.0000:", "Name:3:Ann:", "e:2:2.7183:", "pi:2:3.1416:",
+                                        "tiny:2:0.0001:"}));
     ProfileSystem::Instance().Load();
     PropertySystem::Instance().Clear();
     Run("ps:SetValue('Kept', 'mine') ps:LoadProperty()");
     EXPECT_EQ(Eval("ps:GetValue('e')"), "2.7183001041412354");
     EXPECT_EQ(Eval("ps:GetValue('Name')"), "Ann");
     EXPECT_EQ(Eval("ps:GetValue('Kept')"), "mine");
+    EXPECT_EQ(Eval("ps:GetType('tiny')"), "2");
+    char tiny[64];
+    std::snprintf(tiny, sizeof tiny, "%.17g", static_cast<double>(0.0001f));
+    EXPECT_EQ(Eval("ps:GetValue('tiny')"), tiny);
 }
 
 // Until LoadProperty has run for the selected profile, a save keeps what every record
@@ -487,6 +498,7 @@ TEST_F(PlayerDataScriptClassesTest, SavesBeforeLoadPropertyKeepEachRecordsSavedP
     EXPECT_EQ(OnDisk().profiles.at(1)->savedProperties, (Entries{"Best:2:42.1250:", "Coins:1:7:", "Who:3:Bea:"}));
     Run("ps:LoadProperty()");
     EXPECT_EQ(Eval("ps:GetValue('Coins')"), "7");
+    EXPECT_EQ(Eval("ps:GetType('Coins')"), "1") << "an integer comes only from a file";
     // The stored level script is another player's (or a stale) copy: the profile's own
     // field, applied at selection, is the only source.
     EXPECT_EQ(Eval("ps:IsExist('CurrentLevelScript')"), "0");

@@ -163,6 +163,36 @@ TEST_F(TextScriptClassesTest, TextRectStartsEmptyInAScreenSizedRectangle)
     EXPECT_EQ((Point{288, 76}), PositionOf(*a));
 }
 
+// GetDrawTextRect's top is the block's own y whatever the vertical alignment: for a
+// centred or bottom-aligned block it is above the first line. Its bottom is then the height
+// given to SetSize, not moved by the position; for a top-aligned block, y plus the block's
+// height.
+TEST_F(TextScriptClassesTest, TextRectDrawRectTopIsItsPositionInEveryVerticalAlignment)
+{
+    // Two lines of "ab" (16 wide) in the font 24 high, 20 apart: a block 44 high, at
+    // (10, 16) in a rectangle 200 x 150.
+    const struct {
+        int vertical;
+        float firstLineY;
+        std::vector<double> drawRect;
+    } cases[] = {
+        {0, 16, {10, 16, 26, 60}},
+        {1, 69, {10, 16, 26, 150}},   // 16 + (150 - 44) / 2
+        {2, 122, {10, 16, 26, 150}},  // 16 + 150 - 44
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("vertical alignment " + std::to_string(c.vertical));
+        Run("r = TextRect() r:SetPosition(10, 16) r:SetFont('font') r:SetSize(200, 150) r:SetVerticalAlignment(" +
+            std::to_string(c.vertical) +
+            ") r:SetAsciiText('ab\\nab') lines = r:GetNumLines() l, t, rt, b = r:GetDrawTextRect()");
+        EXPECT_EQ(2, Number("lines"));
+        EXPECT_EQ(c.drawRect, Numbers({"l", "t", "rt", "b"}));
+        auto first = CharacterOf("r", 0);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(c.firstLineY, first->GetPositionY());
+    }
+}
+
 TEST_F(TextScriptClassesTest, TextRectWrapsWhereWorkedOutByHand)
 {
     // a 8, b 12, space 6 wide with the defaults; the last line's width is read back

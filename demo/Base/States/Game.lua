@@ -79,7 +79,7 @@ Play.input:RegisterKeyboardAction('Up', '', '#Play.Steer(0, -300)', '')
 Play.input:RegisterKeyboardAction('Down', '', '#Play.Steer(0, 300)', '')
 Play.input:RegisterKeyboardAction('Escape', '', "#GameStateSystem():ChangeState('menu')", '')
 Play.input:RegisterKeyboardAction('P', '', '#Play.TogglePause()', '')
--- A click sends the walker there.
+-- A click sends the walker (the blue ball) there.
 Play.input:RegisterMouseAction('LeftButton', '',
   '#local x, y = InputDeviceManager():GetMousePosition() Walker.OnClick(x, y)', '')
 

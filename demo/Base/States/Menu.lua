@@ -10,7 +10,7 @@ GameStateSystem():RunScript('Scripts/Text.lua')
 Menu.font = DemoText.Font()
 Menu.heading = DemoText.Line('NIGHT  BALLS', 420, 173, 15, 255, 225, 120)
 Menu.paragraph = DemoText.Block('Click PLAY or press Return to start, or click the star to turn it. In the ' ..
-  'game the arrows steer a ball, a click sends the walker round the wall, P pauses, and Escape comes back here.',
+  'game the arrows steer a ball, a click sends the blue ball round the wall, P pauses, and Escape comes back here.',
   192, 570, 640, 180, 15)
 Menu.ball = Game.Mover(Game.MakeSprite('Menu.Ball', 'Textures/Ball.png', 480, 400, 20), 480, 400, 90, -60, 64, 64)
 Menu.gui = GUISystem()

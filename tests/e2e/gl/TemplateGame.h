@@ -150,7 +150,7 @@ inline std::vector<GuideBlock> GuideBlocks()
 
 // Where the heading of a guide's block says the block goes.
 struct Placement {
-    enum Kind { NotAFile, WholeFile, AtEnd, AtEndOfFunction, InPlaceOfLastLine, AsTheTemplateEnds, Unknown };
+    enum Kind { NotAFile, WholeFile, AtEnd, AtEndOfFunction, InPlaceOfLastLine, AlreadyThere, Unknown };
     Kind kind = Unknown;
     std::string file;
     std::string function;
@@ -175,8 +175,8 @@ inline Placement PlacementOf(const std::string& heading)
         placement.kind = Placement::AtEnd;
     else if (where == "in place of its last line")
         placement.kind = Placement::InPlaceOfLastLine;
-    else if (where == "as the template's file ends")
-        placement.kind = Placement::AsTheTemplateEnds;
+    else if (where == "already there, at the end of the template's own file")
+        placement.kind = Placement::AlreadyThere;
     else if (std::regex_match(where, function, std::regex("^add at the end of `([^`]+)`, before its closing `end`$"))) {
         placement.kind = Placement::AtEndOfFunction;
         placement.function = function[1].str();
@@ -200,7 +200,7 @@ inline void ApplyGuideBlock(const TestSupport::TempFolder& game, const GuideBloc
         }
         game.WriteFile(relative, block.text);
         return;
-    case Placement::AsTheTemplateEnds: {
+    case Placement::AlreadyThere: {
         const std::string kept = ReadText(pristine);
         ASSERT_GE(kept.size(), block.text.size()) << placement.file;
         EXPECT_EQ(kept.substr(kept.size() - block.text.size()), block.text)
