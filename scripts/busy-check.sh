@@ -2,7 +2,8 @@
 # Runs a build's tests on a busy machine: busy loops (12 by default; BUSY_LOOPS) keep every
 # processor loaded while the whole suite runs SUITE_RUNS times (4) with `ctest -j <cores>`,
 # then every *ThreadsTest program PROGRAM_RUNS times (10) in runs of its own (as many at once
-# as there are processors), and prints what passed.
+# as there are processors), then scripts/shuffle-tests.sh with SHUFFLE_SEEDS ("1 2 3"; empty
+# to skip), and prints what passed.
 # The loops are started here and ended by their process ids, whatever ends the run.
 # Not part of CI.
 #   scripts/busy-check.sh [build dir]              (default build/)
@@ -13,6 +14,7 @@ build="$(cd "${1:-$root/build}" && pwd)"
 loops="${BUSY_LOOPS:-12}"
 suite_runs="${SUITE_RUNS:-4}"
 program_runs="${PROGRAM_RUNS:-10}"
+shuffle_seeds="${SHUFFLE_SEEDS-1 2 3}"
 jobs="$(nproc)"
 . "$root/scripts/headless-env.sh"
 
@@ -67,4 +69,17 @@ for program in $(find "$build/tests" -type f -perm -u+x -name '*ThreadsTest' | s
     echo "$name: $ok of $program_runs runs passed"
 done
 echo "threads programs: $programs_passed of $all_programs passed every run"
-[ "$passed" -eq "$suite_runs" ] && [ "$programs_passed" -eq "$all_programs" ]
+
+shuffled=0
+if [ -n "$shuffle_seeds" ]; then
+    # shellcheck disable=SC2086
+    if "$root/scripts/shuffle-tests.sh" "$build" $shuffle_seeds >"$logs/shuffle.log" 2>&1; then
+        echo "shuffled programs (seeds $shuffle_seeds): passed"
+    else
+        shuffled=1
+        echo "shuffled programs (seeds $shuffle_seeds): FAILED (log: $logs/shuffle.log)"
+        grep -E '^FAILED' "$logs/shuffle.log" | sed 's/^/    /'
+    fi
+fi
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$passed" -eq "$suite_runs" ] && [ "$programs_passed" -eq "$all_programs" ] && [ "$shuffled" -eq 0 ]
