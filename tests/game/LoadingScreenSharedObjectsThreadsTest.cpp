@@ -185,9 +185,11 @@ TEST_F(SharedObjectsStressTest, BothSidesOfALoadReachTheSameObjects)
         Bindings("2", "1") +
             "Character = Sprite() Character:SetName(PropertySystem():GetValue('Objects.Caption') .. '.character.1')\n"
             "ScreenCallsBefore = PropertySystem():GetValue('Objects.ScreenCalls')\n"
-            // At least 500 rounds, and on until the loading screen has made 100 calls meanwhile;
-            // bounded all the same.
-            "for i = 1, 100000 do\n" +
+            // At least 500 rounds, and on until the loading screen has made 100 calls meanwhile,
+            // however long a busy machine holds its frames back (ctest's timeout ends a hang).
+            "local i = 0\n"
+            "while true do\n"
+            "  i = i + 1\n" +
             ObjectCalls("2") +
             "  if i >= 500 and PropertySystem():GetValue('Objects.ScreenCalls') >= ScreenCallsBefore + 100 then break end\n"
             "end\n"
