@@ -39,6 +39,8 @@ struct ResourceManager::Impl {
     mutable std::map<std::string, std::shared_ptr<Creation>> creating;
     // Moved under the lock; read without it.
     std::atomic<uint64_t> entryChanges{0};
+    // Moved under the lock, so a waiter is counted only once it will be told of the end.
+    mutable std::atomic<unsigned> awaiting{0};
 };
 
 ResourceManager::ResourceManager() : _impl(new Impl)
@@ -78,7 +80,9 @@ bool ResourceManager::GetResource(const std::string& name, int type, std::shared
             // makes a second copy, as a manager without this bookkeeping would.
             if (other->maker == std::this_thread::get_id())
                 break;
+            ++_impl->awaiting;
             _impl->created.wait(lock, [&] { return other->done; });
+            --_impl->awaiting;
             if (other->failed)
                 throw std::runtime_error(other->error);
             if (!other->resource)
@@ -200,6 +204,11 @@ void ResourceManager::Clear()
 uint64_t ResourceManager::GetEntryChangeCount() const
 {
     return _impl->entryChanges.load();
+}
+
+unsigned ResourceManager::CreationsAwaited() const
+{
+    return _impl->awaiting.load();
 }
 
 void ResourceManager::Update(float seconds)

@@ -185,9 +185,11 @@ TEST_F(SharedObjectsStressTest, BothSidesOfALoadReachTheSameObjects)
         Bindings("2", "1") +
             "Character = Sprite() Character:SetName(PropertySystem():GetValue('Objects.Caption') .. '.character.1')\n"
             "ScreenCallsBefore = PropertySystem():GetValue('Objects.ScreenCalls')\n"
-            // At least 500 rounds, and on until the loading screen has made 100 calls meanwhile;
-            // bounded all the same.
-            "for i = 1, 100000 do\n" +
+            // At least 500 rounds, and on until the loading screen has made 100 calls meanwhile,
+            // however long a busy machine holds its frames back (ctest's timeout ends a hang).
+            "local i = 0\n"
+            "while true do\n"
+            "  i = i + 1\n" +
             ObjectCalls("2") +
             "  if i >= 500 and PropertySystem():GetValue('Objects.ScreenCalls') >= ScreenCallsBefore + 100 then break end\n"
             "end\n"
@@ -383,24 +385,59 @@ TEST_F(BuiltObjectsStressTest, AnimationsParticleSystemsAndFollowedSpritesOfTheO
     EXPECT_EQ(particles->GetPositionX(), static_cast<float>(NumberOf(screen, "LastTargetX")));
 }
 
-// The entering state loads each new particle-system name as the loading screen's first load
-// of it is under way (the system is slow to make): both sides then drive the one stored
-// system, linking, moving, showing and hiding it and setting its emission.
+namespace {
+
+// Makes particle systems that each wait, before they are made, for a second request of
+// the name they are made for (the name is not known here: in the test that uses it, no
+// other creation is under way meanwhile). So every load of a name meets the other side's
+// load of it, however the machine runs the two threads.
+struct HeldCreations {
+    std::atomic<int> made{0};
+    std::atomic<int> making{0};
+    // Two made at once: the manager let a request make a copy of its own instead of waiting.
+    std::atomic<bool> overlapped{false};
+    // Made without a second request in sight within the bound against a hang.
+    std::atomic<int> unmet{0};
+
+    std::shared_ptr<EngineCore::Resource> Make()
+    {
+        ++made;
+        if (++making > 1)
+            overlapped = true;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (EngineCore::ResourceManager::Instance().CreationsAwaited() == 0 && !overlapped) {
+            if (std::chrono::steady_clock::now() > limit) {
+                ++unmet;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        --making;
+        return std::make_shared<ClonedParticles>();
+    }
+};
+
+}  // namespace
+
+// The entering state loads each new particle-system name while the loading screen's first
+// load of it is under way (whichever side asks first makes it, and holds it until the other
+// waits for it): both sides then drive the one stored system, linking, moving, showing and
+// hiding it and setting its emission.
 TEST_F(BuiltObjectsStressTest, ParticleSystemsBothSidesLoadAtOnce)
 {
-    EngineCore::ResourceFactory::Instance().RegisterResourceCreator(EngineCore::Resource::RT_PARTICLE_SYSTEM, [] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return std::make_shared<ClonedParticles>();
-    });
+    const auto held = std::make_shared<HeldCreations>();
+    EngineCore::ResourceFactory::Instance().RegisterResourceCreator(EngineCore::Resource::RT_PARTICLE_SYSTEM,
+                                                                    [held] { return held->Make(); });
     const int clonesBefore = ClonedParticles::clones;
     const int frames = Load(
         LoadingScreen("Target = Sprite() Target:SetName('Race.Target') Target:SetPosition(-5, -5) Target:Show()\n"
                       "PropertySystem():SetValue('Race.Frames', 0)\n",
-                      "  if Frames <= 10 then\n"
+                      // The entering state's script starts once the first loading frame is shown.
+                      "  if Frames >= 2 and Frames <= 11 then\n"
                       "    LastName = 'Race.Particles.' .. Frames PropertySystem():SetValue('Race.Name', LastName)\n"
                       "    Racer = ParticleSystem() Racer:Load(LastName)\n"
                       "  end\n"
-                      "  for k = 1, 10 do\n"
+                      "  for k = 1, Racer and 10 or 0 do\n"
                       "    Racer:LinkToSprite('Race.Target') Racer:BreakLink()\n"
                       "    LastX = Frames * 10 + k Racer:MoveTo(LastX, 1) Racer:Show() Racer:SetEmission(k) Racer:Hide()\n"
                       "  end\n"
@@ -415,24 +452,34 @@ TEST_F(BuiltObjectsStressTest, ParticleSystemsBothSidesLoadAtOnce)
         "    if i % 10 == 0 then Mine:LinkToSprite('Race.Target') Mine:BreakLink() end\n"
         "    LastX = 1000 + i Mine:MoveTo(LastX, 2) Mine:Show() Mine:SetEmission(i % 50) Mine:Hide()\n"
         "  end\n"
-        "  if ps:GetValue('Race.Frames') >= 13 then break end\n"
+        "  if ps:GetValue('Race.Frames') >= 14 then break end\n"
         "end\n"
         "Done = true\n");
     ASSERT_GT(frames, 1);
     lua_State* loaded = CurrentInterpreter();
     lua_State* screen = System();
     ASSERT_EQ(LuaGlobal(loaded, "Done"), "true");
-    ASSERT_EQ(TextOf(screen, "LastName"), "Race.Particles.10");
-    // A load that made no clone got the stored system itself: beside the loading screen's
-    // ten, some of the entering state's did.
-    const int loads = 10 + static_cast<int>(NumberOf(loaded, "Loads"));
-    EXPECT_GT(loads - (ClonedParticles::clones - clonesBefore), 10);
+    ASSERT_EQ(TextOf(screen, "LastName"), "Race.Particles.11");
+    EXPECT_EQ(held->unmet.load(), 0) << "a creation saw no second request for its name within a minute";
+    EXPECT_FALSE(held->overlapped.load()) << "a second request made a system of its own while the first was being made";
+    EXPECT_EQ(held->made.load(), 10) << "one system made for each name, whichever side asked first";
+    // The loading screen could not go on to the next name before the entering state asked for
+    // this one, so the entering state asked for each; a load that meets a creation under way
+    // gets the stored system, never a clone of it.
+    EXPECT_EQ(NumberOf(loaded, "Loads"), 10);
+    EXPECT_EQ(ClonedParticles::clones - clonesBefore, 0);
 
     // The last system holds the last position either side gave it, hidden by both.
-    const auto particles = Find<ClonedParticles>("Race.Particles.10", EngineCore::Resource::RT_PARTICLE_SYSTEM);
+    const auto particles = Find<ClonedParticles>("Race.Particles.11", EngineCore::Resource::RT_PARTICLE_SYSTEM);
     ASSERT_NE(particles, nullptr);
     const float x = particles->GetPositionX();
     EXPECT_TRUE(x == static_cast<float>(NumberOf(screen, "LastX")) || x == static_cast<float>(NumberOf(loaded, "LastX")))
         << x;
     EXPECT_FALSE(particles->IsVisible());
+
+    // Each side's object is the stored system itself.
+    ASSERT_TRUE(RunSystem("Racer:MoveTo(-7, 1)"));
+    EXPECT_EQ(particles->GetPositionX(), -7.0f) << "the loading screen's object";
+    ASSERT_EQ(luaL_dostring(loaded, "Mine:MoveTo(-8, 2)"), 0);
+    EXPECT_EQ(particles->GetPositionX(), -8.0f) << "the entering state's object";
 }

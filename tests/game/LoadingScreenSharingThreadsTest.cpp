@@ -684,9 +684,11 @@ TEST_F(SharedCallsStressTest, BothSidesOfALoadMakeTheSameEngineWideCalls)
                           "  end"),
         "LastX = {} LastPriority = {}\n"
         "ScreenCallsBefore = PropertySystem():GetValue('Stress.Own1')\n"
-        // At least 1500 rounds, and on until the loading screen has made 100 calls meanwhile
-        // (a busy machine may hold its frames back); bounded all the same.
-        "for i = 1, 200000 do\n" +
+        // At least 1500 rounds, and on until the loading screen has made 100 calls meanwhile,
+        // however long a busy machine holds its frames back (ctest's timeout ends a hang).
+        "local i = 0\n"
+        "while true do\n"
+        "  i = i + 1\n" +
             StressCalls("2") +
             "  if i >= 1500 and PropertySystem():GetValue('Stress.Own1') >= ScreenCallsBefore + 100 then break end\n"
             "end\n"
