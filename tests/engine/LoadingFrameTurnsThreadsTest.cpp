@@ -306,8 +306,17 @@ TEST(LoadingFrameTurnsThreadsTest, ABlurWaitsForOneOfTheOtherSidesBlursAtMost)
     const std::vector<uint32_t> original = texture.pixels;
     std::atomic<bool> stop{false};
     std::atomic<int> otherDone{0};
+    // The other side keeps blurring through each ask, but stays a few blurs ahead of the asks
+    // at most, however long this thread goes unrun: the picture, blurred too often, would stop
+    // changing (after about a thousand blurs), and a blur lost would no longer show.
+    const int ahead = 4;
+    std::atomic<int> allowed{0};
     std::thread other([&] {
         while (!stop) {
+            if (otherDone.load() >= allowed.load()) {
+                std::this_thread::yield();
+                continue;
+            }
             EXPECT_TRUE(texture.MakeBlur(1, height));
             ++otherDone;
         }
@@ -318,6 +327,7 @@ TEST(LoadingFrameTurnsThreadsTest, ABlurWaitsForOneOfTheOtherSidesBlursAtMost)
     for (int ask = 0; ask < asks; ++ask) {
         // A steady pace, counted in the other side's blurs.
         const int paced = otherDone.load() + 2;
+        allowed = paced + ahead;
         ASSERT_TRUE(WaitFor([&] { return otherDone.load() >= paced; }));
         const int begunAtAsk = texture.otherBegun.load();
         EXPECT_TRUE(texture.MakeBlur(1, height));
