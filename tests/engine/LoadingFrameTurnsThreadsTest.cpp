@@ -22,6 +22,7 @@
 #include "engine/Renderer/TextureBlur.h"
 #include "engine/System/FairMutex.h"
 #include "tests/support/RecordingSprite.h"
+#include "tests/support/ThreadState.h"
 
 using namespace EngineCore;
 
@@ -92,7 +93,8 @@ TEST(LoadingFrameTurnsThreadsTest, TheHolderLocksAgainWithoutWaiting)
 // most one of them: the call under way, or one that began as the frame asked. A lock that
 // lets the holder take it again at once keeps the frame out for the whole run, and a frame
 // that takes the lock twice (to read the waiting flag, then to draw) lets one more call in
-// between.
+// between. A call counts against a frame when the frame is asleep waiting for the lock as the
+// call ends, so a frame the machine is slow to run is never held against the lock.
 TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoaderAtMost)
 {
     RenderSystem& render = RenderSystem::Instance();
@@ -101,10 +103,17 @@ TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoade
     render.SetCurrentGameState("system");
     std::vector<std::string> log;
     { const TestSupport::RecordingSprite entry("entry", log); }
+    const pid_t drawing = TestSupport::KernelThreadId();
+    std::atomic<bool> inFrame{false};
     std::atomic<long> calls{0};
-    long before = 0;
+    std::atomic<long> waitedThrough{0};
     long worst = 0;
-    GUISystem::Instance().SetUpdaterFunction([&](float) { worst = std::max(worst, calls.load() - before); });
+    int looked = 0;
+    GUISystem::Instance().SetUpdaterFunction([&](float) {
+        worst = std::max(worst, waitedThrough.load());
+        inFrame = false;
+        ++looked;
+    });
     render.SetWaitingStatus(true);
     // A first loading frame makes this the drawing thread.
     render.Update(0.0f);
@@ -114,11 +123,15 @@ TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoade
             const RenderSystem::SpriteAccess access;
             ++calls;
             std::this_thread::sleep_for(std::chrono::microseconds(500));
+            if (inFrame && TestSupport::IsAsleep(drawing))
+                ++waitedThrough;
         }
     });
     ASSERT_TRUE(WaitFor([&] { return calls.load() > 0; }));
+    looked = 0;
     for (int frame = 0; frame < 40; ++frame) {
-        before = calls.load();
+        waitedThrough = 0;
+        inFrame = true;
         render.Update(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -127,6 +140,7 @@ TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoade
     render.SetWaitingStatus(false);
     GUISystem::Instance().SetUpdaterFunction(nullptr);
     render.RemoveGameState("system");
+    EXPECT_EQ(looked, 40);
     EXPECT_LE(worst, 1);
 }
 
