@@ -134,7 +134,8 @@ struct ThrowingLoop {
     std::atomic<int> ended{0};
     std::atomic<int> helpersInside{0};
     std::atomic<bool> thrown{false};
-    std::atomic<bool> raised{false};
+    // The thread that threw, once it is about to.
+    std::atomic<pid_t> thrower{0};
     std::atomic<bool> left{false};
     std::atomic<int> late{0};
 };
@@ -145,7 +146,9 @@ struct ThrowingLoop {
 // program; For is left only once no helper is inside the body, no chunk starts after it, and
 // the team runs loops again afterwards. The error comes while another helper is inside a
 // chunk, and that helper stays inside until the caller is asleep in For (waiting for it, as
-// it must) or has left For: a For that did not wait for it is left with it inside.
+// it must) or has left For: a For that did not wait for it is left with it inside. The
+// chunks under way end only once the thrower has handed its error over and gone to sleep,
+// so a chunk that starts after them started after the error, however fast they ran.
 TEST(WorkTeamThreadsTest, AThrowingBodyLeavesNoHelperRunning)
 {
     struct Case {
@@ -165,17 +168,20 @@ TEST(WorkTeamThreadsTest, AThrowingBodyLeavesNoHelperRunning)
             ++loop.begun;
             const bool helper = worker != 0;
             loop.helpersInside += helper;
-            const bool thrower = c.onCaller ? !helper : helper;
-            if (thrower && !loop.thrown.exchange(true)) {
+            const bool throws = c.onCaller ? !helper : helper;
+            if (throws && !loop.thrown.exchange(true)) {
                 WaitFor([&] { return loop.helpersInside.load() > (helper ? 1 : 0); });
                 loop.helpersInside -= helper;
                 ++loop.ended;
-                loop.raised = true;
+                loop.thrower = TestSupport::KernelThreadId();
                 throw std::runtime_error("chunk failed");
             }
-            // Everyone else stays inside until the error is raised, a helper then until For
-            // could have been left.
-            WaitFor([&] { return loop.raised.load(); });
+            // Everyone else stays inside until the thrower sleeps (in For, or between loops),
+            // a helper then until For could have been left.
+            WaitFor([&] {
+                const pid_t id = loop.thrower.load();
+                return loop.left.load() || (id != 0 && TestSupport::IsAsleep(id));
+            });
             if (helper)
                 WaitFor([&] { return loop.left.load() || TestSupport::IsAsleep(caller); });
             loop.helpersInside -= helper;
