@@ -6,6 +6,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Animation/AnimationSystem.h"
@@ -79,6 +80,7 @@ void Application::Impl::ResetRun()
 
 void Application::Quit() { _impl->Set(&Impl::quit, true); }
 bool Application::IsWaiting() const { return _impl->Get(&Impl::loading); }
+void Application::SetLoadingClock(std::function<double()> clock) { _impl->Set(&Impl::loadingClock, std::move(clock)); }
 void Application::SetGlobalAnimationSpeed(float speed) { _impl->animationSpeed = speed; }
 bool Application::IsPageFXStarted() const { return _impl->Get(&Impl::pageFx); }
 void Application::SetPageFXStarted(bool started) { _impl->Set(&Impl::pageFx, started); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ public:
 
     void Quit();
     bool IsWaiting() const;
+    // The clock, in seconds, on which a load without the page effect lasts its minimum
+    // time: the monotonic clock unless a test puts its own in (empty puts it back), so that
+    // a load lasts a number of the test's frames rather than of the machine's seconds. Set
+    // while no load runs.
+    void SetLoadingClock(std::function<double()> clock);
     void SetGlobalAnimationSpeed(float speed);
 
     // The stage and level of the last level script run, as one pair.

@@ -2,6 +2,7 @@
 // The application's private record, shared by its two sources: the object and its
 // frame (Application.cpp) and the game-state switch with its loader (ApplicationLoader.cpp).
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ struct Application::Impl {
     bool firstLoad = true;
     // The run has loaded the profiles, so its release saves them. Main thread only.
     bool profilesLoaded = false;
+
+    // Guarded by `mutex`: the loader takes a copy when it starts. Empty for the monotonic clock.
+    std::function<double()> loadingClock;
 
     // Set by any state's script, also one being entered on the loader thread; read by every frame.
     std::atomic<float> animationSpeed{1.0f};
@@ -84,8 +88,9 @@ struct Application::Impl {
     void LoadGameState(GameState* state, bool synchronous, bool pageEffect);
     // Ends a load: loading flag clear and the render system out of waiting mode.
     void EndLoading();
-    // Sleeps `milliseconds` in steps of at most 100 ms; false as soon as the quit flag is seen.
-    bool SleepUnlessQuit(long milliseconds);
+    // Sleeps in steps of at most 100 ms until `clock` reads `until` or later; false as soon as
+    // the quit flag is seen.
+    bool SleepUnlessQuit(const std::function<double()>& clock, double until);
     // Back to the start of a run, once no loader runs: no quit asked, no load seen.
     void ResetRun();
 };

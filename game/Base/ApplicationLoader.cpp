@@ -1,7 +1,10 @@
 // The switch between game states (main thread) and the loader that enters the new
 // state (loader thread; the main thread itself for "intro").
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -101,14 +104,13 @@ void Application::Impl::EndLoading()
     EngineCore::RenderSystem::Instance().SetWaitingStatus(false);
 }
 
-bool Application::Impl::SleepUnlessQuit(long milliseconds)
+bool Application::Impl::SleepUnlessQuit(const std::function<double()>& clock, double until)
 {
-    while (milliseconds > 0) {
+    for (double left = until - clock(); left > 0.0; left = until - clock()) {
         if (Get(&Impl::quit))
             return false;
-        const long step = milliseconds < kPollMilliseconds ? milliseconds : kPollMilliseconds;
+        const long step = std::min(kPollMilliseconds, static_cast<long>(std::ceil(left * 1000.0)));
         std::this_thread::sleep_for(std::chrono::milliseconds(step));
-        milliseconds -= step;
     }
     return !Get(&Impl::quit);
 }
@@ -134,8 +136,15 @@ void Application::Impl::LoadGameState(GameState* state, bool synchronous, bool p
         }
     }
 
+    std::function<double()> clock = Get(&Impl::loadingClock);
+    if (!clock) {
+        clock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+    }
+
     try {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = clock();
         // "Base" is indexed again once, after the command line's folders: a loose file
         // there wins every tie of dates (to the second) against them, and only a strictly
         // newer copy elsewhere replaces it. Its packs are mounted once, so their entries
@@ -145,7 +154,6 @@ void Application::Impl::LoadGameState(GameState* state, bool synchronous, bool p
             EngineCore::FileSystem::Instance().AddDirectory("Base");
         }
         state->Enter(synchronous);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         if (pageEffect) {
             if (!state->GetBackgroundTexture().empty())
@@ -161,9 +169,8 @@ void Application::Impl::LoadGameState(GameState* state, bool synchronous, bool p
                     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
                 }
             }
-        } else if (state->GetStateName() != "intro" && elapsed < kMinimumLoadingSeconds) {
-            const long rest = static_cast<long>((kMinimumLoadingSeconds - elapsed) * 1000.0);
-            if (!SleepUnlessQuit(rest)) {
+        } else if (state->GetStateName() != "intro") {
+            if (!SleepUnlessQuit(clock, start + kMinimumLoadingSeconds)) {
                 EndLoading();
                 return;
             }

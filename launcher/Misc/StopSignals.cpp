@@ -31,11 +31,14 @@ int64_t NowNs()
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec + 1;  // never 0
 }
 
+std::atomic<StopSignalClock> g_clock{&NowNs};
+static_assert(std::atomic<StopSignalClock>::is_always_lock_free, "the signal handler needs a lock-free clock");
+
 void EndNow(int) { _exit(1); }
 
 void OnStopSignal(int signal)
 {
-    const int64_t now = NowNs();
+    const int64_t now = g_clock.load()();
     int64_t first = 0;
     if (g_firstStopNs.compare_exchange_strong(first, now)) {
         g_stopRequested.store(true);
@@ -66,6 +69,8 @@ void ClearStopRequest()
     g_stopRequested.store(false);
     g_firstStopNs.store(0);
 }
+
+void SetStopSignalClock(StopSignalClock clock) { g_clock.store(clock ? clock : &NowNs); }
 
 void EndAtOnceOnStopSignals()
 {

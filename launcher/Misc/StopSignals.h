@@ -5,6 +5,7 @@
 // frame loop; when it cannot run (a stuck load, a modal box), a second signal ends
 // the process at once with status 1. Signals within half a second of the first are that
 // first one delivered again (to the process and to its group), not a second request.
+#include <cstdint>
 
 namespace ApplicationCore {
 
@@ -22,5 +23,12 @@ void ClearStopRequest();
 // once with status 1. For the box that ends a failed run, whose text the log and
 // stderr already hold.
 void EndAtOnceOnStopSignals();
+
+// The clock the handlers read, in nanoseconds, never 0. The monotonic clock unless a test
+// puts its own in (null puts the monotonic one back), so that the half-second window is
+// driven by the test rather than by how soon the machine delivers a signal. The clock runs
+// inside a signal handler: it must be async-signal-safe.
+using StopSignalClock = int64_t (*)();
+void SetStopSignalClock(StopSignalClock clock);
 
 }  // namespace ApplicationCore

@@ -177,7 +177,7 @@ TEST_F(RenderSystemTest, RegisteringWithoutGameStateThrows)
     }
     // The lock was released: another thread can take it.
     auto other = std::async(std::launch::async, [this] { return render.IsWaiting(); });
-    ASSERT_EQ(std::future_status::ready, other.wait_for(std::chrono::seconds(10)));
+    ASSERT_EQ(std::future_status::ready, other.wait_for(std::chrono::seconds(60)));
     EXPECT_FALSE(other.get());
 }
 

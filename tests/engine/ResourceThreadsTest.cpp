@@ -29,8 +29,8 @@ struct Counts {
     bool failInit = false;
 };
 
-// Its Init waits until the test lets it finish, so that a second thread can ask for the
-// name meanwhile.
+// Its Init waits until the test lets it finish, however long that takes, so that a second
+// thread can ask for the name meanwhile.
 class SlowResource : public Resource {
 public:
     explicit SlowResource(Counts& counts) : _counts(counts)
@@ -45,8 +45,8 @@ protected:
     {
         ++_counts.inits;
         _counts.initStarted = true;
-        for (int i = 0; i < 500 && !_counts.finishInit; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!_counts.finishInit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (_counts.failInit)
             throw std::runtime_error("init failed for " + std::string(GetName()));
     }

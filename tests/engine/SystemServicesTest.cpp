@@ -193,14 +193,19 @@ TEST_F(SystemLoggerTest, KeptLinesAreBoundedAndTakenOnce)
         ::testing::ExitedWithCode(0), "");
 }
 
+// Seconds on the monotonic clock: a sleep of 2 ms shows as at least 1.5 ms, and never as more
+// than the monotonic clock saw around both readings (a timer in a finer unit would show
+// a thousand times more), give or take a float's rounding.
 TEST(SystemTimer, MonotonicAndFine)
 {
+    const auto before = std::chrono::steady_clock::now();
     const float a = SystemTimer::Instance().GetTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const float b = SystemTimer::Instance().GetTime();
+    const double around = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     EXPECT_GE(a, 0.0f);
     EXPECT_GT(b - a, 0.0015f);
-    EXPECT_LT(b - a, 1.0f);
+    EXPECT_LE(b - a, around + 1e-3);
 }
 
 TEST(ScriptEngine, BaseSucceedsAndHelperStartsEmpty)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/System/WorkTeam.h"
+#include "tests/support/ThreadState.h"
 
 using namespace EngineCore;
 
@@ -131,7 +132,10 @@ namespace {
 struct ThrowingLoop {
     std::atomic<int> begun{0};
     std::atomic<int> ended{0};
+    std::atomic<int> helpersInside{0};
     std::atomic<bool> thrown{false};
+    // The thread that threw, once it is about to.
+    std::atomic<pid_t> thrower{0};
     std::atomic<bool> left{false};
     std::atomic<int> late{0};
 };
@@ -140,8 +144,11 @@ struct ThrowingLoop {
 
 // A body that throws, on the caller or on a helper, ends For with that error, never the
 // program; For is left only once no helper is inside the body, no chunk starts after it, and
-// the team runs loops again afterwards. The chunks under way when the error comes keep going
-// for a while, so a For that did not wait for them would be left with them inside.
+// the team runs loops again afterwards. The error comes while another helper is inside a
+// chunk, and that helper stays inside until the caller is asleep in For (waiting for it, as
+// it must) or has left For: a For that did not wait for it is left with it inside. The
+// chunks under way end only once the thrower has handed its error over and gone to sleep,
+// so a chunk that starts after them started after the error, however fast they ran.
 TEST(WorkTeamThreadsTest, AThrowingBodyLeavesNoHelperRunning)
 {
     struct Case {
@@ -153,22 +160,31 @@ TEST(WorkTeamThreadsTest, AThrowingBodyLeavesNoHelperRunning)
         WorkTeam team(4);
         ASSERT_EQ(4u, team.Size());
         ThrowingLoop loop;
+        const pid_t caller = TestSupport::KernelThreadId();
         const int chunks = 400;
         const auto body = [&](int, unsigned worker) {
             if (loop.left)
                 ++loop.late;
             ++loop.begun;
-            const bool thrower = c.onCaller ? worker == 0 : worker != 0;
-            // The thrower waits for another worker to be inside a chunk, so the error meets one.
-            if (thrower && !loop.thrown.exchange(true)) {
-                WaitFor([&] { return loop.begun.load() - loop.ended.load() > 1; });
+            const bool helper = worker != 0;
+            loop.helpersInside += helper;
+            const bool throws = c.onCaller ? !helper : helper;
+            if (throws && !loop.thrown.exchange(true)) {
+                WaitFor([&] { return loop.helpersInside.load() > (helper ? 1 : 0); });
+                loop.helpersInside -= helper;
                 ++loop.ended;
+                loop.thrower = TestSupport::KernelThreadId();
                 throw std::runtime_error("chunk failed");
             }
-            // The others stay inside until the error is on its way, then for a while longer.
-            WaitFor([&] { return loop.thrown.load(); });
-            for (int spin = 0; spin < 2000; ++spin)
-                std::this_thread::yield();
+            // Everyone else stays inside until the thrower sleeps (in For, or between loops),
+            // a helper then until For could have been left.
+            WaitFor([&] {
+                const pid_t id = loop.thrower.load();
+                return loop.left.load() || (id != 0 && TestSupport::IsAsleep(id));
+            });
+            if (helper)
+                WaitFor([&] { return loop.left.load() || TestSupport::IsAsleep(caller); });
+            loop.helpersInside -= helper;
             ++loop.ended;
         };
         try {
@@ -177,9 +193,11 @@ TEST(WorkTeamThreadsTest, AThrowingBodyLeavesNoHelperRunning)
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ("chunk failed", error.what());
         }
+        const int begun = loop.begun.load();
+        const int ended = loop.ended.load();
         loop.left = true;
-        EXPECT_EQ(loop.begun.load(), loop.ended.load()) << "a chunk was still running when For threw";
-        EXPECT_LT(loop.begun.load(), chunks) << "chunks kept starting after the error";
+        EXPECT_EQ(begun, ended) << "a chunk was still running when For threw";
+        EXPECT_LT(begun, chunks) << "chunks kept starting after the error";
 
         std::atomic<int> runs{0};
         team.For(chunks, [&](int, unsigned) { ++runs; });

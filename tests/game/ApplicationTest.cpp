@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,7 +146,8 @@ TEST_F(ApplicationTest, NothingButTheLoadingScreenRunsDuringALoad)
     std::shared_ptr<CountingDevices> devices = std::make_shared<CountingDevices>();
     EngineCore::InputSystem::Instance().SetDeviceManager(devices);
     int loadingFrames = 0;
-    while (app.IsWaiting() && loadingFrames < 600) {
+    const auto limit = std::chrono::steady_clock::now() + kHangGuard;
+    while (app.IsWaiting() && std::chrono::steady_clock::now() < limit) {
         EXPECT_FALSE(Frame());
         ++loadingFrames;
     }

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -130,6 +131,14 @@ protected:
     GameCore::Application& app = GameCore::Application::Instance();
     bool released = false;
     bool indexed = false;
+    // The clock a load's minimum time runs on: each frame moves it on by one tick (a
+    // thirtieth of a second), none while `loadingClockRuns` is false. A load without the
+    // page effect so lasts sixty frames past its start, however slow the machine.
+    static constexpr double kLoadingClockTicksPerSecond = 30.0;
+    std::atomic<long long> loadingClockTicks{0};
+    bool loadingClockRuns = true;
+    // How long a test waits for the loader before it fails: far past any real wait.
+    static constexpr std::chrono::seconds kHangGuard{60};
 
     void SetUp() override
     {
@@ -154,12 +163,14 @@ protected:
         EngineCore::ResourceFactory& factory = EngineCore::ResourceFactory::Instance();
         factory.RegisterResourceCreator(2, [] { return std::make_shared<FakeSprite>(); });
         factory.RegisterResourceCreator(10, [] { return std::make_shared<FakeCursor>(); });
+        app.SetLoadingClock([this] { return loadingClockTicks.load() / kLoadingClockTicksPerSecond; });
     }
 
     void TearDown() override
     {
         if (!released)
             app.Release();
+        app.SetLoadingClock(nullptr);
         systemEngine.reset();
         EngineCore::ResourceFactory::Instance().UnregisterResourceCreator(2);
         EngineCore::ResourceFactory::Instance().UnregisterResourceCreator(10);
@@ -247,32 +258,62 @@ protected:
 
     bool Frame(float dt = 1.0f / 60.0f)
     {
+        if (loadingClockRuns)
+            ++loadingClockTicks;
         const bool quit = app.Update(dt);
         app.UpdateRender(dt);
         return quit;
     }
 
+    // Waits, drawing no frame, until `done` holds; false when it still does not after the
+    // hang guard.
+    template <typename Done>
+    static bool AwaitWithoutFrames(Done done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + kHangGuard;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     // Waits for a started loader to raise its flag (it does so before its first wait).
     bool AwaitLoadStart()
     {
-        for (int i = 0; i < 500 && !app.IsWaiting(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return app.IsWaiting();
+        return AwaitWithoutFrames([this] { return app.IsWaiting(); });
+    }
+
+    // Waits, drawing no frame, for a load that needs none any more to end: one whose page
+    // effect has ended, one asked to quit, or one that failed.
+    bool AwaitLoadEnd()
+    {
+        return AwaitWithoutFrames([this] { return !app.IsWaiting(); });
+    }
+
+    // Runs frames while `more` holds, up to the hang guard; the number of frames run.
+    template <typename More>
+    int FramesWhile(More more, float dt = 1.0f / 60.0f)
+    {
+        const auto limit = std::chrono::steady_clock::now() + kHangGuard;
+        int frames = 0;
+        while (more() && std::chrono::steady_clock::now() < limit) {
+            Frame(dt);
+            ++frames;
+        }
+        return frames;
     }
 
     // Runs loading frames until the load ends, then the first frame after it (which
     // throws a load's error). Returns the number of loading frames.
-    int FinishLoad(int maxFrames = 600)
+    int FinishLoad()
     {
         // A switch away from a current state starts in the next frame.
         if (!app.IsWaiting())
             Frame();
         EXPECT_TRUE(AwaitLoadStart());
-        int frames = 0;
-        while (app.IsWaiting() && frames < maxFrames) {
-            Frame();
-            ++frames;
-        }
+        const int frames = FramesWhile([this] { return app.IsWaiting(); });
         EXPECT_FALSE(app.IsWaiting());
         Frame();
         return frames;

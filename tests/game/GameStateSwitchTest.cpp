@@ -1,6 +1,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "game/Logic/Property.h"
+#include "game/Logic/PropertySystem.h"
 #include "tests/game/GameFlowHarness.h"
 
 using namespace GameFlowTest;
@@ -128,11 +130,9 @@ TEST_F(GameStateSwitchTest, AnErrorWhileLoadingEndsTheLoadAndThrowsOnTheNextFram
     StartWithScript("local s = GameState(); s:SetName('broken'); s:SetStartupScript('States/broken.lua')\n"
                     "Application():SetCurrentGameState('broken')\n");
     ASSERT_TRUE(AwaitLoadStart());
-    int frames = 0;
-    while (app.IsWaiting() && frames < 600) {
+    const auto limit = std::chrono::steady_clock::now() + kHangGuard;
+    while (app.IsWaiting() && std::chrono::steady_clock::now() < limit)
         EXPECT_FALSE(Frame());
-        ++frames;
-    }
     EXPECT_FALSE(app.IsWaiting());
     const std::string expected = ScriptError("States/broken.lua");
     EXPECT_EQ(ErrorOf([&] { Frame(); }), expected);
@@ -140,23 +140,49 @@ TEST_F(GameStateSwitchTest, AnErrorWhileLoadingEndsTheLoadAndThrowsOnTheNextFram
     EXPECT_EQ(expected.find("GameAPI"), std::string::npos);
 }
 
+// A load without the page effect keeps the loading screen up for two seconds on the clock,
+// drawing frame after frame; the page effect ends the load itself, with no minimum.
 TEST_F(GameStateSwitchTest, TheLoadingScreenStaysTwoSecondsWithoutEffectAndNotLongerWithOne)
 {
     Start({"other", "menu"}, "");
-    // With a page-turn effect that ends at once, the load ends as soon as it can.
-    auto start = std::chrono::steady_clock::now();
+    // With the loader's clock standing still a minimum would never pass: a load with a
+    // page effect that ends at once ends all the same.
+    loadingClockRuns = false;
     app.SetCurrentGameState(State("menu"), false);
     FinishLoad();
-    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_EQ(CurrentName(), "menu");
 
-    // "menu" to "other" plays no effect: the screen stays for the full minimum.
-    start = std::chrono::steady_clock::now();
+    // "menu" to "other" plays no effect: the screen stays while the clock stands still, a
+    // loading frame each time (the loading screen counts them), and the load ends once the
+    // clock runs again.
+    RunSystem("Frames = 0");
+    app.SetCurrentGameState(State("other"), false);
+    Frame();
+    ASSERT_TRUE(AwaitLoadStart());
+    for (int i = 1; i <= 30; ++i) {
+        EXPECT_FALSE(Frame());
+        ASSERT_TRUE(app.IsWaiting()) << "frame " << i;
+        ASSERT_EQ(LuaGlobal(System(), "Frames"), std::to_string(i));
+    }
+    loadingClockRuns = true;
+    FinishLoad();
+    EXPECT_EQ(CurrentName(), "other");
+}
+
+// On the monotonic clock: the two seconds are at least two seconds, and each loading frame
+// sleeps at least 30 ms, leaving the processor to the loader.
+TEST_F(GameStateSwitchTest, OnTheMonotonicClockTheLoadingScreenStaysAtLeastTwoSeconds)
+{
+    app.SetLoadingClock(nullptr);
+    Start({"other", "menu"}, "");
+    app.SetCurrentGameState(State("menu"), false);
+    FinishLoad();
+
+    const auto start = std::chrono::steady_clock::now();
     app.SetCurrentGameState(State("other"), false);
     const int frames = FinishLoad();
     const double seconds = SecondsSince(start);
     EXPECT_GE(seconds, 2.0);
-    EXPECT_GT(frames, 10);
-    // Each loading frame sleeps at least 30 ms, leaving the processor to the loader.
     EXPECT_LE(frames * 0.030, seconds);
     // The loading screen saw its frame times, printed exactly.
     EXPECT_EQ(LuaGlobal(System(), "ExactFrameTime"), "true");
@@ -174,13 +200,10 @@ TEST_F(GameStateSwitchTest, ThePageEffectHoldsTheLoadUntilAScriptEndsIt)
     // Started once however many frames the effect takes.
     EXPECT_EQ(Trace(), "FirstLoading|MenuLoading|PageFX:>|");
     EXPECT_TRUE(RunSystem("EndPageFx()"));
-    int frames = 0;
-    while (app.IsWaiting() && frames < 100) {
-        Frame();
-        ++frames;
-    }
-    EXPECT_FALSE(app.IsWaiting());
-    EXPECT_LT(frames, 20);
+    // Nothing else holds the load: it ends with no further frame.
+    EXPECT_TRUE(AwaitLoadEnd());
+    Frame();
+    EXPECT_EQ(CurrentName(), "menu");
 }
 
 TEST_F(GameStateSwitchTest, QuitEndsTheGameWhileTheLoaderWaits)
@@ -202,10 +225,11 @@ TEST_F(GameStateSwitchTest, QuitEndsTheGameWhileTheLoaderWaits)
         for (int i = 0; i < 10; ++i)
             EXPECT_FALSE(Frame());
         app.Quit();
-        int frames = 0;
-        while (!Frame() && frames < 100)
-            ++frames;
-        EXPECT_LT(frames, 20);
+        // The loader gives up with no further frame; the frame that sees the load's end
+        // ends it, and the next one reports the quit.
+        EXPECT_TRUE(AwaitLoadEnd());
+        EXPECT_FALSE(Frame());
+        EXPECT_TRUE(Frame());
         EXPECT_FALSE(app.IsWaiting());
         // A loader that missed the quit would hold Release for ever: end what it waits for.
         RunSystem("EndPageFx()");
@@ -245,16 +269,21 @@ TEST_F(GameStateSwitchTest, BaseIsIndexedAgainByTheFirstLoadOfARunOnly)
     }
 }
 
+// A loader still waiting for its first frame gives up on the quit that Release sets: Release
+// returns (a loader that kept waiting would hold it for ever) with the state never entered.
 TEST_F(GameStateSwitchTest, ReleaseWaitsForALoaderThatHasNotFinished)
 {
+    GameCore::PropertySystem& properties = GameCore::PropertySystem::Instance();
+    std::shared_ptr<GameCore::Property> entered;
+    properties.RemoveProperty("Release.Entered", entered);
+    Write("States/other.lua", "PropertySystem():SetValue('Release.Entered', 1)\n");
     Start({"other"}, "other");
     ASSERT_TRUE(AwaitLoadStart());
     // No frame is drawn: the loader still waits for the first one.
-    const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<GameState> other = State("other");
     app.Release();
     released = true;
-    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_FALSE(properties.FindProperty("Release.Entered", entered)) << "the loader entered the state after the quit";
     EXPECT_FALSE(other->RunScriptString("x = 1"));
     EXPECT_FALSE(app.IsWaiting());
 }
@@ -265,15 +294,14 @@ TEST_F(GameStateSwitchTest, ReleaseAfterAFailedLoadClosesEverything)
                     "Application():SetCurrentGameState('broken')\n");
     ASSERT_TRUE(AwaitLoadStart());
     std::string error;
-    for (int i = 0; i < 600 && error.empty(); ++i)
-        error = [&] {
-            try {
-                Frame();
-            } catch (const std::exception& e) {
-                return std::string(e.what());
-            }
-            return std::string();
-        }();
+    const auto limit = std::chrono::steady_clock::now() + kHangGuard;
+    while (error.empty() && std::chrono::steady_clock::now() < limit) {
+        try {
+            Frame();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
     ASSERT_FALSE(error.empty());
     std::shared_ptr<GameState> broken = State("broken");
     app.Release();

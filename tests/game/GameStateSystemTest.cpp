@@ -212,7 +212,7 @@ TEST_F(GameStateSystemTest, EndPageFxReleasesALoadWaitingForThePageEffect)
     RunSystem("EndPageFxAfter = nil");
     RunSystem("function Loading.Update() if PageFX.backgroundTextureNew then GameStateSystem():EndPageFx() end end");
     app.SetCurrentGameState(State("game"), false);
-    FinishLoad(300);
+    FinishLoad();
     EXPECT_EQ(Current(), "game");
 }
 

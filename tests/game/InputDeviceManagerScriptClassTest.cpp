@@ -251,8 +251,7 @@ TEST_F(InputDeviceManagerScriptTest, BindingsRestWhileTheCurrentStateLoads)
     app.SetCurrentGameState(State("map"), false);
     Frame();
     ASSERT_TRUE(AwaitLoadStart());
-    for (int i = 0; i < 600 && !State("map")->IsEntered(); ++i)
-        Frame();
+    FramesWhile([&] { return !State("map")->IsEntered(); });
     ASSERT_TRUE(State("map")->IsEntered());
     ASSERT_TRUE(app.IsWaiting());
     // An input update inside the load, as a loading screen that reads input would make.

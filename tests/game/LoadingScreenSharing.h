@@ -128,7 +128,7 @@ protected:
         Write("Loading/SystemState.lua", loadingScreen);
         Write("States/slow.lua", "Own = AnimationPlayer() Own:SetName('Slow.Own')\n" + entering);
         Start({"slow"}, "slow");
-        return FinishLoad(100000);
+        return FinishLoad();
     }
 
     std::string SystemGlobal(const char* name) const { return LuaGlobal(System(), name); }

@@ -263,7 +263,7 @@ TEST_F(LoadingScreenSharingThreadsTest, BothThreadsDriveTheMouseEffect)
 TEST_F(LoadingScreenSharingThreadsTest, ALoadingScreensMusicChangeFadesOverTwoSecondsOfGameTime)
 {
     const struct {
-        const char* state;  // "menu" ends with the page effect, "slow" takes two seconds
+        const char* state;  // "menu" lasts the frames of its page effect, "slow" two seconds
         bool longLoad;
     } cases[] = {{"menu", false}, {"slow", true}};
     EngineCore::ResourceFactory::Instance().RegisterResourceCreator(EngineCore::Resource::RT_SOUND_STREAM,
@@ -282,6 +282,8 @@ TEST_F(LoadingScreenSharingThreadsTest, ALoadingScreensMusicChangeFadesOverTwoSe
         const std::shared_ptr<Stream> old = Named("old.ogg");
         const std::shared_ptr<Stream> loading = Named("loading.ogg");
         Start({c.state}, c.state);
+        const bool pageEffect = std::string(c.state) == "menu";
+        RunSystem("EndPageFxAfter = 10");
         // Game time since the change, which the first loading frame makes before its fade step.
         float time = 0.0f;
         float stoppedAt = -1.0f;
@@ -294,8 +296,18 @@ TEST_F(LoadingScreenSharingThreadsTest, ALoadingScreensMusicChangeFadesOverTwoSe
         };
         step(0.05f);
         ASSERT_TRUE(AwaitLoadStart());
-        while (app.IsWaiting())
-            step(0.05f);
+        // A load with the page effect takes game time only from the frame after the effect
+        // starts (however long the loader took to enter the state), and it ends, with no
+        // further frame, once the effect has: it lasts nine frames. One without lasts the
+        // sixty frames of the loader's clock, or more.
+        while (app.IsWaiting()) {
+            const bool effectStarted = Trace().find("PageFX:") != std::string::npos;
+            if (effectStarted && SystemGlobal("PageFxLeft") == "nil") {
+                ASSERT_TRUE(AwaitLoadEnd());
+                break;
+            }
+            step(pageEffect && !effectStarted ? 0.0f : 0.05f);
+        }
         const float loadTime = time;
         for (int i = 0; i < 100 && time < 3.0f; ++i)
             step(0.05f);
@@ -428,8 +440,8 @@ protected:
     void PlayOldThenEnter(const std::string& changing)
     {
         PlayOldThenAskFor(changing);
-        // Long loading frames: a game load (two seconds on the clock) then lasts longer
-        // in game time than the fade, which must not run during it.
+        // Long loading frames: a game load (sixty frames of the loader's clock) then lasts
+        // longer in game time than the fade, which must not run during it.
         for (int i = 0; i < 100000; ++i) {
             const int before = LoadingFrames();
             Frame(loadingDt);

@@ -69,7 +69,7 @@ TEST_F(TextCharactersThreadsTest, TheEnteringStateMovesCharactersTheLoadingScree
           "  b:SetPosition(-i, i) b:SetColor(0, i, 0, 255)\n"
           "end\n"
           "Done = true\n");
-    const int frames = FinishLoad(100000);
+    const int frames = FinishLoad();
     EXPECT_GT(frames, 0);
     EXPECT_EQ(LuaGlobal(CurrentInterpreter(), "Done"), "true");
     // Against the loading screen's own count: the load may end between the harness's look

@@ -419,8 +419,9 @@ TEST_F(TextRectTest, ALayoutUsesOneVersionOfAFontChangedMeanwhile)
     int seen[2] = {0, 0};
     int mixed = 0;
     std::string firstMixed;
-    // Enough layouts to meet many changes, and both versions met at least once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Enough layouts to meet many changes, and both versions met at least once (bounded only
+    // against a hang).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int layouts = 0; (layouts < 5000 || seen[0] == 0 || seen[1] == 0) &&
                           std::chrono::steady_clock::now() < deadline;
          ++layouts) {

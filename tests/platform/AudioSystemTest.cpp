@@ -453,8 +453,8 @@ TEST(AudioWithoutDevice, LoadsStillGiveHandlesAndChannelsKeepTime)
     const uint32_t loop = audio.StreamPlay(stream, true, 100);
     const uint32_t once = audio.EffectPlayEx(effect, 100, 0, 1.0f, false);
     EXPECT_TRUE(audio.ChannelIsPlaying(loop));
-    // The silent device's clock runs: the one-shot ends on its own.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The silent device's clock runs: the one-shot ends on its own (bounded only against a hang).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (audio.ChannelIsPlaying(once) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(audio.ChannelIsPlaying(once));

@@ -197,7 +197,7 @@ TEST(WebLink, XdgOpenGetsTheLinkAsOneArgumentWithoutAShell)
         const fs::path result = dir.path / ("out" + std::to_string(n++));
         setenv("WEBLINK_OUT", result.c_str(), 1);
         ASSERT_TRUE(OsPlatform::OpenWebLink(link));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!fs::exists(result) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ("1\n" + link + "\n", ReadFile(result));

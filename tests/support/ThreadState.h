@@ -19,6 +19,18 @@ inline pid_t KernelThreadId()
     return static_cast<pid_t>(syscall(SYS_gettid));
 }
 
+// Whether the thread of this process with kernel id `id` is asleep now (waiting for a lock,
+// a condition or a sleep), not running or ready to run.
+inline bool IsAsleep(pid_t id)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(id) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The state follows the name, which is in parentheses and may hold anything.
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
 // Waits until `thread` has published its kernel id and is asleep; false when it is not
 // within `limit`. The thread publishes its id right before the call that should block,
 // with nothing between that could sleep on its own.
@@ -27,12 +39,7 @@ inline bool AwaitAsleep(const std::atomic<pid_t>& thread, std::chrono::milliseco
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (const pid_t id = thread.load()) {
-            std::ifstream in("/proc/self/task/" + std::to_string(id) + "/stat");
-            std::string stat;
-            std::getline(in, stat);
-            // The state follows the name, which is in parentheses and may hold anything.
-            const size_t close = stat.rfind(')');
-            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S')
+            if (IsAsleep(id))
                 return true;
         }
         if (std::chrono::steady_clock::now() > deadline)

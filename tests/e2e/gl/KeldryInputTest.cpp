@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +193,27 @@ int WaitForExit(pid_t child, double seconds)
     return -1;
 }
 
+// Waits until `child` has taken `signal` off its pending signals (a handler of it has been
+// entered); false when it is still pending after a bound far past any real delivery.
+bool AwaitDelivered(pid_t child, int signal)
+{
+    const unsigned long long bit = 1ull << (signal - 1);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+        // Process-wide and main-thread pending sets, as hexadecimal masks.
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        bool pending = false;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
+                pending = pending || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+        }
+        if (!pending)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 }  // namespace
 
 // The fatal-error box waits for a click; a stop signal ends the process while it is up,
@@ -220,7 +242,7 @@ TEST(KeldryInputTest, AStopSignalEndsTheRunWhileTheFatalErrorBoxIsUp)
         }
         kill(child, signal);
         // Bounded: a hang shows as a still-running child, not as a test timeout.
-        const int status = WaitForExit(child, 10);
+        const int status = WaitForExit(child, 60);
         if (status < 0) {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
@@ -229,7 +251,7 @@ TEST(KeldryInputTest, AStopSignalEndsTheRunWhileTheFatalErrorBoxIsUp)
         EXPECT_NE(ReadText(keldry.home / "stderr.txt").find("*** FatalError: "), std::string::npos);
         // The box is drawn by a process of its own, which must not outlive the game.
         if (status >= 0) {
-            EXPECT_TRUE(x.WaitUntilGone("Fatal error", 5)) << "the fatal-error box outlived the game";
+            EXPECT_TRUE(x.WaitUntilGone("Fatal error", 60)) << "the fatal-error box outlived the game";
         }
     }
 }
@@ -249,10 +271,13 @@ TEST(KeldryInputTest, ASecondStopSignalEndsAStuckRunAtOnce)
     ASSERT_GT(child, 0);
     const bool ready = WaitForLogLine(keldry.LogPath(), "LuaScriptEngine::RunFile (Probe/Ready.lua).", 120);
     kill(child, SIGTERM);
-    // The first asks for the orderly end, which the stuck frame never reaches.
+    EXPECT_TRUE(AwaitDelivered(child, SIGTERM));
+    // The first asks for the orderly end, which the stuck frame never reaches. The second
+    // comes a second after the first was taken, past the half-second in which it would
+    // count as a copy of it, however late the machine delivered the first.
     EXPECT_EQ(WaitForExit(child, 1), -1);
     kill(child, SIGTERM);
-    const int status = WaitForExit(child, 10);
+    const int status = WaitForExit(child, 60);
     if (status < 0) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);

@@ -30,10 +30,10 @@ const char* const kProbeSystemState =
     "function Probe.Mark(name) local s = Sprite(); s:SetName(name) end\n"
     "function SystemLogic.FirstLoading() end\n"
     "function Loading.StartMenuLoading() Probe.loads = Probe.loads + 1; Probe.frames = 0;"
-    " Probe.Mark('Probe.LoadingStart.' .. Probe.loads) end\n"
+    " PropertySystem():SetValue('Probe.Frames', 0); Probe.Mark('Probe.LoadingStart.' .. Probe.loads) end\n"
     "function Loading.StartGameLoading() Loading.StartMenuLoading() end\n"
     "function Loading.StartPageFX() GameStateSystem():EndPageFx() end\n"
-    "function Loading.Update() Probe.frames = Probe.frames + 1;"
+    "function Loading.Update() Probe.frames = Probe.frames + 1; PropertySystem():SetValue('Probe.Frames', Probe.frames);"
     " if Probe.frames == 2 then Probe.Mark('Probe.LoadingFrame.' .. Probe.loads) end end\n";
 
 const char* const kProbeStartup =
@@ -122,6 +122,11 @@ TEST_F(KeldryRunTest, TheDemoRunsFromItsMenuIntoTheGameAndMatchesItsLastFrame)
 TEST_F(KeldryRunTest, TheMenuToGameSwitchLoadsOnTheLoaderThreadBehindTheLoadingScreen)
 {
     WriteProbeGame(ProbeMenu("GameStateSystem():ChangeState('game')"));
+    // The game's script, run on the loader thread, waits for the loading screen's second
+    // frame of this load (the loading screen's frame count is a property both threads
+    // reach): frames come while the state loads, however slow the machine.
+    game.WriteFile("Base/States/Game.lua",
+                   std::string("while PropertySystem():GetValue('Probe.Frames') < 2 do end\n") + kProbeGame);
     const auto start = std::chrono::steady_clock::now();
     const RunResult run = keldry.Run(game.Path(), {"-resource", "Base", "-windowed"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -138,9 +143,14 @@ TEST_F(KeldryRunTest, TheMenuToGameSwitchLoadsOnTheLoaderThreadBehindTheLoadingS
                                 missing))
         << "missing: " << missing << "\n"
         << run.log;
-    // The loading screen kept running while "game" loaded; a switch without the page
-    // effect keeps it up for two seconds.
-    EXPECT_NE(run.log.find("Sprite_Create (Probe.LoadingFrame.2)...ok"), std::string::npos) << run.log;
+    // The loading screen kept running while "game" loaded: its second frame came while the
+    // game's script waited for it. A switch without the page effect keeps it up for two
+    // seconds.
+    EXPECT_TRUE(HasLinesInOrder(run.log,
+                                {"Sprite_Create (Probe.LoadingFrame.2)...ok", "Sprite_Create (Probe.GameEntered)...ok"},
+                                missing))
+        << "missing: " << missing << "\n"
+        << run.log;
     EXPECT_GE(seconds, 2.0);
     EXPECT_EQ(run.stderrText.find("FatalError"), std::string::npos) << run.stderrText;
 }
