@@ -1,7 +1,6 @@
 #include "engine/Renderer/TextureBlur.h"
 
 #include <algorithm>
-#include <memory>
 #include <thread>
 #include <vector>
 

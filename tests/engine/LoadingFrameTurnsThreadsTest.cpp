@@ -9,11 +9,11 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -158,6 +158,21 @@ private:
     std::vector<std::string> _notes;
 };
 
+// One side of a test in rounds, on the processor given: round n starts once `go` reaches n
+// and ends by raising `done`. A round whose start never comes ends the side.
+std::thread SideInRounds(unsigned processor, int rounds, Count& go, Count& done, std::function<void()> round)
+{
+    return std::thread([=, &go, &done] {
+        PinToProcessor(processor);
+        for (int n = 1; n <= rounds; ++n) {
+            if (!go.Reaches(n))
+                return;
+            round();
+            done.Raise();
+        }
+    });
+}
+
 }  // namespace
 
 // The loader thread is held inside a guarded call while a loading frame asks for the render
@@ -180,33 +195,18 @@ TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoade
 
     const int rounds = 30;
     Count go, inside, released, loaderDone, frameGo, frameDone;
-    std::thread loader([&] {
-        PinToProcessor(0);
-        for (int round = 1; round <= rounds; ++round) {
-            if (!go.Reaches(round))
-                return;
-            {
-                const RenderSystem::SpriteAccess access;
-                order.Note("held call");
-                inside.Raise();
-                released.Reaches(round);
-            }
-            {
-                const RenderSystem::SpriteAccess access;
-                order.Note("next call");
-            }
-            loaderDone.Raise();
+    int held = 0;
+    std::thread loader = SideInRounds(0, rounds, go, loaderDone, [&] {
+        {
+            const RenderSystem::SpriteAccess access;
+            order.Note("held call");
+            inside.Raise();
+            released.Reaches(++held);
         }
+        const RenderSystem::SpriteAccess access;
+        order.Note("next call");
     });
-    std::thread frames([&] {
-        PinToProcessor(1);
-        for (int round = 1; round <= rounds; ++round) {
-            if (!frameGo.Reaches(round))
-                return;
-            render.Update(0.0f);
-            frameDone.Raise();
-        }
-    });
+    std::thread frames = SideInRounds(1, rounds, frameGo, frameDone, [&] { render.Update(0.0f); });
     const std::vector<std::string> expected = {"held call", "frame", "next call"};
     // A round that cannot go on ends the rounds; the threads end on their own bounds.
     for (int round = 1; round <= rounds; ++round) {
@@ -420,25 +420,11 @@ TEST(LoadingFrameTurnsThreadsTest, ABlurWaitsForOneOfTheOtherSidesBlursAtMost)
 
     const int rounds = 30;
     Count go, otherDone, askGo, askDone;
-    std::thread other([&] {
-        PinToProcessor(0);
-        for (int round = 1; round <= rounds; ++round) {
-            if (!go.Reaches(round))
-                return;
-            EXPECT_TRUE(texture.Blur("held"));
-            EXPECT_TRUE(texture.Blur("next"));
-            otherDone.Raise();
-        }
+    std::thread other = SideInRounds(0, rounds, go, otherDone, [&] {
+        EXPECT_TRUE(texture.Blur("held"));
+        EXPECT_TRUE(texture.Blur("next"));
     });
-    std::thread asker([&] {
-        PinToProcessor(1);
-        for (int round = 1; round <= rounds; ++round) {
-            if (!askGo.Reaches(round))
-                return;
-            EXPECT_TRUE(texture.Blur("ask"));
-            askDone.Raise();
-        }
-    });
+    std::thread asker = SideInRounds(1, rounds, askGo, askDone, [&] { EXPECT_TRUE(texture.Blur("ask")); });
     const std::vector<std::string> expected = {"held", "ask", "next"};
     // A round that cannot go on ends the rounds; the threads end on their own bounds.
     bool allRounds = true;
