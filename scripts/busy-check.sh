@@ -3,7 +3,9 @@
 # processor loaded while the whole suite runs SUITE_RUNS times (4) with `ctest -j <cores>`,
 # then every *ThreadsTest program PROGRAM_RUNS times (10) in runs of its own (as many at once
 # as there are processors), then scripts/shuffle-tests.sh with SHUFFLE_SEEDS ("1 2 3"; empty
-# to skip), and prints what passed.
+# to skip), and prints what passed. A run of a program that lasts more than PROGRAM_TIMEOUT
+# seconds (900) is ended (TERM, then KILL 30 s later: a script looping on the loader thread
+# ignores the request to stop) and counts as failed, so a hang cannot hang this script.
 # The loops are started here and ended by their process ids, whatever ends the run.
 # Not part of CI.
 #   scripts/busy-check.sh [build dir]              (default build/)
@@ -14,6 +16,7 @@ build="$(cd "${1:-$root/build}" && pwd)"
 loops="${BUSY_LOOPS:-12}"
 suite_runs="${SUITE_RUNS:-4}"
 program_runs="${PROGRAM_RUNS:-10}"
+program_timeout="${PROGRAM_TIMEOUT:-900}"
 shuffle_seeds="${SHUFFLE_SEEDS-1 2 3}"
 jobs="$(nproc)"
 . "$root/scripts/headless-env.sh"
@@ -60,8 +63,12 @@ programs_passed=0
 for program in $(find "$build/tests" -type f -perm -u+x -name '*ThreadsTest' | sort); do
     name="$(basename "$program")"
     seq "$program_runs" | xargs -P "$jobs" -I RUN sh -c \
-        'cd "$(dirname "$1")" && if "$1" >"$2/$3-$4.log" 2>&1; then rm -f "$2/$3-$4.log"; fi' \
-        sh "$program" "$logs" "$name" RUN
+        'cd "$(dirname "$1")" || exit 0
+         timeout -k 30 "$5" "$1" >"$2/$3-$4.log" 2>&1
+         status=$?
+         if [ "$status" -eq 0 ]; then rm -f "$2/$3-$4.log"
+         elif [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then echo "timed out after $5 s" >>"$2/$3-$4.log"; fi' \
+        sh "$program" "$logs" "$name" RUN "$program_timeout"
     failed=$(find "$logs" -name "$name-*.log" | wc -l)
     ok=$((program_runs - failed))
     all_programs=$((all_programs + 1))

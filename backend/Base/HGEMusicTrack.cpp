@@ -4,7 +4,7 @@ namespace MobrixCore {
 
 namespace {
 
-const char* const kSource = "Base\\HGEMusicTrack";
+const char* const kSource = "Base\\HGEMusicTrack.cpp";
 
 }  // namespace
 

@@ -4,7 +4,7 @@ namespace MobrixCore {
 
 namespace {
 
-const char* const kSource = "Base\\HGESound";
+const char* const kSource = "Base\\HGESound.cpp";
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace MobrixCore {
 
 namespace {
 
-const char* const kSource = "Base\\HGESoundStream";
+const char* const kSource = "Base\\HGESoundStream.cpp";
 
 // Recursive: a play loads a further copy, a load releases first. Never destroyed, so
 // streams that die at process exit can still take it.

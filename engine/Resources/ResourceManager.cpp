@@ -29,6 +29,9 @@ struct Creation {
     // lets go last, which is no concern of the thread that made it.
     bool failed = false;
     std::string error;
+    // Requests waiting for this creation (under the manager's lock). A waiter stops counting
+    // when the creation ends, whenever it wakes: the ended creation is no longer asked about.
+    unsigned waiters = 0;
 };
 
 struct ResourceManager::Impl {
@@ -39,8 +42,6 @@ struct ResourceManager::Impl {
     mutable std::map<std::string, std::shared_ptr<Creation>> creating;
     // Moved under the lock; read without it.
     std::atomic<uint64_t> entryChanges{0};
-    // Moved under the lock, so a waiter is counted only once it will be told of the end.
-    mutable std::atomic<unsigned> awaiting{0};
 };
 
 ResourceManager::ResourceManager() : _impl(new Impl)
@@ -80,9 +81,10 @@ bool ResourceManager::GetResource(const std::string& name, int type, std::shared
             // makes a second copy, as a manager without this bookkeeping would.
             if (other->maker == std::this_thread::get_id())
                 break;
-            ++_impl->awaiting;
+            // Counted under the lock, so a waiter is counted only once it will be told of the end.
+            ++other->waiters;
             _impl->created.wait(lock, [&] { return other->done; });
-            --_impl->awaiting;
+            --other->waiters;
             if (other->failed)
                 throw std::runtime_error(other->error);
             if (!other->resource)
@@ -208,7 +210,14 @@ uint64_t ResourceManager::GetEntryChangeCount() const
 
 unsigned ResourceManager::CreationsAwaited() const
 {
-    return _impl->awaiting.load();
+    const std::thread::id self = std::this_thread::get_id();
+    const std::lock_guard<std::recursive_mutex> lock(_impl->mutex);
+    unsigned waiters = 0;
+    for (const auto& making : _impl->creating) {
+        if (making.second->maker == self)
+            waiters += making.second->waiters;
+    }
+    return waiters;
 }
 
 void ResourceManager::Update(float seconds)

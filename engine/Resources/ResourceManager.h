@@ -39,8 +39,9 @@ public:
     // frees only entries that nobody else holds. So a caller still holding what a name
     // gave it holds what the name gives now, as long as this has not moved.
     uint64_t GetEntryChangeCount() const;
-    // Threads waiting now for a creation another thread has under way. For tests: a
-    // creator can hold its creation until a second request is known to share it.
+    // Requests waiting now for the creations the calling thread has under way (a request
+    // woken by a creation's end no longer counts, however long it takes to run). For tests:
+    // a creator can hold its creation until a second request is known to share it.
     unsigned CreationsAwaited() const;
     // Frees at most one texture and 20 other unshared resources, in name order,
     // then runs the file system's background precache step.

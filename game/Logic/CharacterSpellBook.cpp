@@ -8,7 +8,7 @@
 namespace GameCore {
 
 namespace {
-const char* const kSource = "Logic\\CharacterSpellBook";
+const char* const kSource = "Logic\\CharacterSpellBook.cpp";
 }
 
 using Lock = std::lock_guard<std::mutex>;

@@ -28,7 +28,7 @@ namespace GameCore {
 
 namespace {
 
-const char* const kSource = "Logic\\ProfileSystem";
+const char* const kSource = "Logic\\ProfileSystem.cpp";
 const char* const kFileName = "Profiles.dat";
 const char* const kLevelScriptProperty = "CurrentLevelScript";
 // No profiles file comes near this; a larger one is treated as unreadable rather

@@ -85,7 +85,7 @@ inline void ExpectWaitsForTheLoadingFrame(const std::function<void()>& call)
             call();
             done = true;
         });
-        EXPECT_TRUE(TestSupport::AwaitAsleep(caller, std::chrono::seconds(60)));
+        EXPECT_TRUE(TestSupport::AwaitAsleep(caller));
         EXPECT_FALSE(done);
     }
     thread.join();

@@ -45,23 +45,25 @@ TEST(KeptWorkTeamThreadsTest, ATeamThatCameOutShortIsKeptAtTheSizeItReached)
     system.room = 2;
     KeptWorkTeam kept(system.Starter());
 
-    WorkTeam* const first = &kept.Team(6);
-    EXPECT_EQ(3u, first->Size());
+    EXPECT_EQ(3u, kept.Team(6).Size());
     const unsigned startsAsked = system.asked;
     for (unsigned threads : {6u, 4u, 3u, 6u}) {
         SCOPED_TRACE(threads);
-        EXPECT_EQ(first, &kept.Team(threads));
+        EXPECT_EQ(3u, kept.Team(threads).Size());
         EXPECT_EQ(startsAsked, system.asked) << "the short team's helpers were tried again";
     }
 
-    // A bigger size than any asked before is tried; once there is room the team grows.
+    // A bigger size than any asked before is tried; once there is room the team grows,
+    // and a smaller loop after it reuses it: no start asked for, the size it grew to. (An
+    // address proves nothing here: a team made again may be handed the freed one's memory.)
     system.room = 7;
-    WorkTeam& bigger = kept.Team(8);
-    EXPECT_EQ(8u, bigger.Size());
-    EXPECT_EQ(&bigger, &kept.Team(2));
+    EXPECT_EQ(8u, kept.Team(8).Size());
+    const unsigned startsAfterGrowing = system.asked;
+    EXPECT_EQ(8u, kept.Team(2).Size());
+    EXPECT_EQ(startsAfterGrowing, system.asked) << "the grown team was made again for a smaller loop";
 
-    // Every team that was made still runs its loops.
+    // The kept team still runs its loops.
     int runs = 0;
-    bigger.For(1, [&](int, unsigned) { ++runs; });
+    kept.Team(8).For(1, [&](int, unsigned) { ++runs; });
     EXPECT_EQ(1, runs);
 }

@@ -46,6 +46,21 @@ bool WaitFor(Done done)
     return true;
 }
 
+// The processors the process may run on.
+unsigned ProcessorsAllowed()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 1;
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+}
+
+// The two turn tests put their two sides on two processors. On one, a plain lock's hand-over
+// often goes to the woken waiter (it preempts the thread that let go), so the order they
+// check would hold with a plain lock as well and the tests would prove nothing.
+const char* const kOneProcessor =
+    "the two sides need two processors: on one, a plain lock would pass this test as well";
+
 // Keeps the calling thread on the index-th processor it may run on (when there is one).
 void PinToProcessor(unsigned index)
 {
@@ -178,11 +193,13 @@ std::thread SideInRounds(unsigned processor, int rounds, Count& go, Count& done,
 // The loader thread is held inside a guarded call while a loading frame asks for the render
 // lock; once the frame is known to wait, the call ends and the loader asks again at once. The
 // frame is drawn before that next call: it waits for the call under way and no more. A lock
-// that lets the holder take it again at once keeps the frame out for the loader's whole run,
-// and a frame that takes the lock twice (to read the waiting flag, then to draw) lets the
-// next call in between.
+// that lets the holder take it again at once keeps the frame out for the loader's whole run.
+// (Whether the frame reads the waiting flag and draws under one hold of the lock is not seen
+// here: a frame that let go between the two would ask again before the woken loader runs.)
 TEST(LoadingFrameTurnsThreadsTest, ALoadingFrameWaitsForOneGuardedCallOfTheLoaderAtMost)
 {
+    if (ProcessorsAllowed() < 2)
+        GTEST_SKIP() << kOneProcessor;
     RenderSystem& render = RenderSystem::Instance();
     // A "system" entry, so that the loading frame runs the GUI's system update, which notes
     // the frame while it holds the lock.
@@ -412,6 +429,8 @@ thread_local std::string TurnNotingTexture::blurName;
 // up: the texture ends as all of them, one after the other, leave it.
 TEST(LoadingFrameTurnsThreadsTest, ABlurWaitsForOneOfTheOtherSidesBlursAtMost)
 {
+    if (ProcessorsAllowed() < 2)
+        GTEST_SKIP() << kOneProcessor;
     const unsigned width = 256;
     const unsigned height = 8;
     Order order;

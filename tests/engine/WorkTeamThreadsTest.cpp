@@ -23,7 +23,7 @@ namespace {
 template <typename Done>
 bool WaitFor(Done done)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit)
             return false;

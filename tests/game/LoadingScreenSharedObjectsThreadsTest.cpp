@@ -357,7 +357,11 @@ TEST_F(BuiltObjectsStressTest, AnimationsParticleSystemsAndFollowedSpritesOfTheO
         "Tween = Animation() Tween:SetName('Built.Tween')\n"
         "Button = ButtonControl()\n"
         "FramesBefore = PropertySystem():GetValue('Built.Frames')\n"
-        "for i = 1, 100000 do\n"
+        // At least 300 rounds, and on until the loading screen has shown 10 frames meanwhile,
+        // however long a busy machine holds them back (ctest's timeout ends a hang).
+        "local i = 0\n"
+        "while true do\n"
+        "  i = i + 1\n"
         "  Tween:Clear()\n"
         "  for k = 0, i % 20 do Tween:BeginKey(k) Tween:AddTranslate(k, 0) Tween:EndKey() end\n"
         "  local clone = ParticleSystem() clone:Load('Built.Particles')\n"
@@ -388,9 +392,10 @@ TEST_F(BuiltObjectsStressTest, AnimationsParticleSystemsAndFollowedSpritesOfTheO
 namespace {
 
 // Makes particle systems that each wait, before they are made, for a second request of
-// the name they are made for (the name is not known here: in the test that uses it, no
-// other creation is under way meanwhile). So every load of a name meets the other side's
-// load of it, however the machine runs the two threads.
+// the name they are made for (the manager counts the requests waiting for the creations
+// of the thread that asks, so a request of an earlier name, woken but not yet run, never
+// counts). So every load of a name meets the other side's load of it, however the machine
+// runs the two threads.
 struct HeldCreations {
     std::atomic<int> made{0};
     std::atomic<int> making{0};
@@ -444,7 +449,11 @@ TEST_F(BuiltObjectsStressTest, ParticleSystemsBothSidesLoadAtOnce)
                       "  PropertySystem():SetValue('Race.Frames', Frames)"),
         "local ps = PropertySystem()\n"
         "Seen = '' Loads = 0\n"
-        "for i = 1, 1000000 do\n"
+        // On until the loading screen has shown its last name, however long a busy machine
+        // holds its frames back (ctest's timeout ends a hang).
+        "local i = 0\n"
+        "while true do\n"
+        "  i = i + 1\n"
         "  if ps:IsExist('Race.Name') and ps:GetValue('Race.Name') ~= Seen then\n"
         "    Seen = ps:GetValue('Race.Name') Mine = ParticleSystem() Mine:Load(Seen) Loads = Loads + 1\n"
         "  end\n"

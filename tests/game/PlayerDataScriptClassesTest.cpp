@@ -686,7 +686,7 @@ TEST_F(PlayerDataScriptClassesTest, TheSpellBookRefusesASecondCopy)
 {
     Run("sb = CharacterSpellBook() sb:AddItem('fire') sb:AddItem('ice')");
     EXPECT_THAT(FailureOf("sb:AddItem('fire')"),
-                EndsWith("File: \"Logic\\CharacterSpellBook\"\nLine: 46\n\nError: Item (fire) already added into spellbook."));
+                EndsWith("File: \"Logic\\CharacterSpellBook.cpp\"\nLine: 46\n\nError: Item (fire) already added into spellbook."));
     EXPECT_EQ(Eval("sb:GetNumItems()"), "2");
     Run("sb:RemoveItem('absent') sb:RemoveItem('fire')");
     EXPECT_EQ(Eval("sb:GetItemName(0)"), "ice");

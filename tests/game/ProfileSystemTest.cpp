@@ -383,7 +383,7 @@ TEST_F(ProfileSystemTest, AFailedSaveLeavesThePreviousFileWhole)
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
 
-    EXPECT_EQ(error, "File: \"Logic\\ProfileSystem\"\nLine: 472\n\nError: Error in saving profiles.");
+    EXPECT_EQ(error, "File: \"Logic\\ProfileSystem.cpp\"\nLine: 472\n\nError: Error in saving profiles.");
     EXPECT_EQ(Read(), bytes);
     EXPECT_TRUE(AsideFiles().empty()) << "no temporary file is left behind";
     profiles().Save();

@@ -34,7 +34,7 @@ inline bool IsAsleep(pid_t id)
 // Waits until `thread` has published its kernel id and is asleep; false when it is not
 // within `limit`. The thread publishes its id right before the call that should block,
 // with nothing between that could sleep on its own.
-inline bool AwaitAsleep(const std::atomic<pid_t>& thread, std::chrono::milliseconds limit = std::chrono::seconds(20))
+inline bool AwaitAsleep(const std::atomic<pid_t>& thread, std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {

@@ -4,6 +4,7 @@
 -- the run. Its music takes over from the menu's with a fade; the first ball blips
 -- when it bounces. P pauses: the screen as it stands is captured, blurred and laid
 -- over everything, dimmed, under the word PAUSED; P again takes it away and play goes on.
+-- The pause turns when P is let go, so a press of any length turns it once.
 Play = { frames = 0, count = 8, balls = {}, score = 0 }
 Play.profiles = ProfileSystem()
 Play.player = Play.profiles:GetSelectedProfileId()
@@ -78,7 +79,9 @@ Play.input:RegisterKeyboardAction('Right', '', '#Play.Steer(300, 0)', '')
 Play.input:RegisterKeyboardAction('Up', '', '#Play.Steer(0, -300)', '')
 Play.input:RegisterKeyboardAction('Down', '', '#Play.Steer(0, 300)', '')
 Play.input:RegisterKeyboardAction('Escape', '', "#GameStateSystem():ChangeState('menu')", '')
-Play.input:RegisterKeyboardAction('P', '', '#Play.TogglePause()', '')
+-- A held key repeats its down text at the keyboard's rate: a toggle there would flip back
+-- and forth while P is held. The up text runs once a press.
+Play.input:RegisterKeyboardAction('P', '', '', '#Play.TogglePause()')
 -- A click sends the walker (the blue ball) there.
 Play.input:RegisterMouseAction('LeftButton', '',
   '#local x, y = InputDeviceManager():GetMousePosition() Walker.OnClick(x, y)', '')

@@ -135,6 +135,12 @@ TEST(AudioResources, LoadersReportMissingAndUndecodableFilesWithTheSystemText)
             EXPECT_EQ(resource->GetType(), row.type);
         } else {
             EXPECT_TRUE(EndsWith(error, row.error)) << row.name << " " << row.type << ": " << error;
+            // Each class names its own source file, extension included.
+            const std::string source = row.type == Resource::RT_SOUND          ? "Base\\HGESound.cpp"
+                                       : row.type == Resource::RT_SOUND_STREAM ? "Base\\HGESoundStream.cpp"
+                                                                               : "Base\\HGEMusicTrack.cpp";
+            EXPECT_EQ(error.rfind("File: \"" + source + "\"\nLine: ", 0), 0u)
+                << row.name << " " << row.type << ": " << error;
         }
     }
     ResourceManager::Instance().Clear();
