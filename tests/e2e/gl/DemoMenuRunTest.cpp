@@ -204,25 +204,19 @@ TEST(DemoMenuRun, EveryKindOfInputBeginsTheWaitAgain)
         {"click", "1"},
         {"click", "5"},
     };
-    std::string missed;  // the mark the player waited for in vain; read after the join
+    MarkWaits marks(keldry, std::chrono::seconds(90));
     std::thread player([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         for (size_t i = 0; i < inputs.size(); ++i) {
-            const std::string mark = "Probe.Quiet." + std::to_string(i);
-            if (!AwaitSpriteMark(keldry, mark, deadline)) {
-                missed = mark;
+            if (!marks.Await("Probe.Quiet." + std::to_string(i)))
                 return;
-            }
-            std::vector<std::string> args = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Ferrowind"};
-            args.insert(args.end(), inputs[i].begin(), inputs[i].end());
-            RunTool(args, server.Display());
+            OnGameWindow(server.Display(), inputs[i]);
         }
     });
     const RunResult run = keldry.Run(DEMO_GAME_DIR, {"-resource", "Base", "-resource", keldry.home / "override",
                                                      "-windowed"},
                                      120);
     player.join();
-    ASSERT_TRUE(missed.empty()) << "the menu never showed " << missed << "\n" << run.stderrText << run.log;
+    ASSERT_TRUE(marks.missed.empty()) << "the menu never showed " << marks.missed << "\n" << run.stderrText << run.log;
     // The last mark ends the run: without it the run was stopped.
     ASSERT_NE(run.log.find("Sprite_Create (Probe.Quiet.5)...ok"), std::string::npos)
         << "the wheel did not end the quiet\n" << run.log;

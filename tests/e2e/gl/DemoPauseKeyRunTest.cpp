@@ -90,35 +90,23 @@ TEST(DemoPauseKeyRun, PHeldOverItsRepeatsPausesOnceAndASecondPressResumes)
                      base + "States/Game.lua");
     keldry.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.Display()}};
 
-    std::string missed;  // the mark the player waited for in vain; read after the join
+    MarkWaits marks(keldry, std::chrono::seconds(90));
     std::thread player([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        auto awaitMark = [&](const std::string& mark) {
-            if (AwaitSpriteMark(keldry, mark, deadline))
-                return true;
-            missed = mark;
-            return false;
-        };
-        auto onWindow = [&](const std::vector<std::string>& actions) {
-            std::vector<std::string> args = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Ferrowind"};
-            args.insert(args.end(), actions.begin(), actions.end());
-            RunTool(args, server.Display());
-        };
-        if (!awaitMark("Probe.Ready"))
+        if (!marks.Await("Probe.Ready"))
             return;
-        onWindow({"windowfocus", "--sync", "%1"});
-        onWindow(HoldWithRepeats("o"));
-        onWindow(HoldWithRepeats("p"));
+        OnGameWindow(server.Display(), {"windowfocus", "--sync", "%1"});
+        OnGameWindow(server.Display(), HoldWithRepeats("o"));
+        OnGameWindow(server.Display(), HoldWithRepeats("p"));
         // The second press only once the first has turned the pause (at its release).
-        if (!awaitMark("Probe.Turned"))
+        if (!marks.Await("Probe.Turned"))
             return;
-        onWindow({"keydown", "p", "sleep", "0.1", "keyup", "p"});
+        OnGameWindow(server.Display(), {"keydown", "p", "sleep", "0.1", "keyup", "p"});
     });
     const RunResult run = keldry.Run(DEMO_GAME_DIR, {"-resource", "Base", "-resource", keldry.home / "override",
                                                      "-windowed"},
                                      120);
     player.join();
-    ASSERT_TRUE(missed.empty()) << "the game never showed " << missed << "\n" << run.stderrText << run.log;
+    ASSERT_TRUE(marks.missed.empty()) << "the game never showed " << marks.missed << "\n" << run.stderrText << run.log;
     ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
     EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
 

@@ -56,36 +56,26 @@ TEST(DemoStarClickRun, AClickOnTheStarSetsItTurningAndTheNextStopsIt)
                      base + "States/Menu.lua");
     keldry.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.Display()}};
 
-    std::string missed;  // the mark the player waited for in vain; read after the join
+    MarkWaits marks(keldry, std::chrono::seconds(90));
     std::thread player([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        auto awaitMark = [&](const std::string& mark) {
-            if (AwaitSpriteMark(keldry, mark, deadline))
-                return true;
-            missed = mark;
-            return false;
-        };
-        auto onWindow = [&](const std::vector<std::string>& actions) {
-            std::vector<std::string> args = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Ferrowind"};
-            args.insert(args.end(), actions.begin(), actions.end());
-            RunTool(args, server.Display());
-        };
-        if (!awaitMark("Probe.Ready"))
+        if (!marks.Await("Probe.Ready"))
             return;
         // A gap between two points (250, 350), then the star's middle (208, 394). Had the
         // gap answered, the second click would stop the star again and it would never turn
         // for long.
-        onWindow({"windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "250", "350", "sleep", "0.3", "click",
-                  "1", "sleep", "0.3", "mousemove", "--window", "%1", "208", "394", "sleep", "0.3", "click", "1"});
-        if (!awaitMark("Probe.Turned"))
+        OnGameWindow(server.Display(),
+                     {"windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "250", "350", "sleep", "0.3",
+                      "click", "1", "sleep", "0.3", "mousemove", "--window", "%1", "208", "394", "sleep", "0.3",
+                      "click", "1"});
+        if (!marks.Await("Probe.Turned"))
             return;
-        onWindow({"mousemove", "--window", "%1", "208", "394", "sleep", "0.3", "click", "1"});
+        OnGameWindow(server.Display(), {"mousemove", "--window", "%1", "208", "394", "sleep", "0.3", "click", "1"});
     });
     const RunResult run = keldry.Run(DEMO_GAME_DIR, {"-resource", "Base", "-resource", keldry.home / "override",
                                                      "-windowed"},
                                      120);
     player.join();
-    ASSERT_TRUE(missed.empty()) << "the game never showed " << missed << "\n" << run.stderrText << run.log;
+    ASSERT_TRUE(marks.missed.empty()) << "the game never showed " << marks.missed << "\n" << run.stderrText << run.log;
     ASSERT_EQ(run.status, 0) << run.stderrText << run.log;
     EXPECT_EQ(run.log.find("FatalError"), std::string::npos) << run.log;
 

@@ -66,45 +66,26 @@ TEST(GuiInputRun, AClickADropAndTypedTextReachTheScripts)
     keldry.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.Display()}};
     std::atomic<bool> noInput{false};
     std::atomic<bool> driven{false};
-    std::string missed;  // the mark the player waited for in vain; read after the join
+    MarkWaits marks(keldry, std::chrono::seconds(90));
     // A fatal error would wait on its message box: the run is cut short then.
-    // The player: waits until the game is ready, then acts.
+    // The player: waits until the game is ready, then acts. Each step waits for the mark of
+    // the one before, so that no step starts while the game still handles the last.
     std::thread player([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        // Each step waits for the mark of the one before, so that no step starts while
-        // the game still handles the last.
-        auto awaitMark = [&](const std::string& mark) {
-            if (AwaitSpriteMark(keldry, mark, deadline))
-                return true;
-            missed = mark;
-            return false;
-        };
-        if (!awaitMark("Probe.Ready"))
+        if (!marks.Await("Probe.Ready"))
             return;
         if (LogHas(keldry, "Sprite_Create (Probe.NoInput)...ok")) {
             noInput = true;
             return;
         }
-        const std::string& display = server.Display();
         const std::string window = "--window";
-        auto tool = [&](std::vector<std::string> args) {
-            args.insert(args.begin(), "xdotool");
-            RunTool(args, display);
-        };
-        // The game window is the only one: the search names it %1 for the commands chained after it.
-        const std::vector<std::string> find = {"search", "--sync", "--onlyvisible", "--name", "Ferrowind"};
-        auto onWindow = [&](std::vector<std::string> actions) {
-            std::vector<std::string> args = find;
-            args.insert(args.end(), actions.begin(), actions.end());
-            tool(args);
-        };
+        auto onWindow = [&](const std::vector<std::string>& actions) { OnGameWindow(server.Display(), actions); };
         onWindow({"windowfocus", "--sync", "%1", "mousemove", window, "%1", "150", "130", "sleep", "0.3", "click", "1"});
-        if (!awaitMark("Probe.Clicked"))
+        if (!marks.Await("Probe.Clicked"))
             return;
         onWindow({"mousemove", window, "%1", "320", "120", "sleep", "0.3", "mousedown", "1", "sleep", "0.3",
                   "mousemove", window, "%1", "450", "130", "sleep", "0.3", "mousemove", window, "%1", "650", "150",
                   "sleep", "0.3", "mouseup", "1"});
-        if (!awaitMark("Probe.Quest.Key"))
+        if (!marks.Await("Probe.Quest.Key"))
             return;
         onWindow({"mousemove", window, "%1", "900", "600", "type", "--delay", "150", "hi"});
         driven = true;
@@ -112,7 +93,7 @@ TEST(GuiInputRun, AClickADropAndTypedTextReachTheScripts)
     const RunResult run = keldry.Run(game.Path(), {"-resource", "Base", "-windowed"}, 120);
     player.join();
     ASSERT_FALSE(noInput) << "the scripts have no InputDeviceManager\n" << run.log;
-    ASSERT_TRUE(driven) << "the game never showed " << missed << "\n" << run.stderrText << run.log;
+    ASSERT_TRUE(driven) << "the game never showed " << marks.missed << "\n" << run.stderrText << run.log;
     EXPECT_EQ(0, run.status) << run.stderrText << run.log;
     for (const char* mark : {"Probe.Clicked", "Probe.Quest.Key", "Probe.Typed.hi"})
         EXPECT_NE(std::string::npos, run.log.find(std::string("Sprite_Create (") + mark + ")...ok"))

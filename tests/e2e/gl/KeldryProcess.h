@@ -196,4 +196,25 @@ inline bool AwaitSpriteMark(KeldryProcess& keldry, const std::string& mark,
     return true;
 }
 
+// A player's waits for a run's marks, one after another against one deadline. The first
+// mark waited for in vain is kept in `missed` (read it after the player's thread has ended).
+struct MarkWaits {
+    KeldryProcess& keldry;
+    std::chrono::steady_clock::time_point deadline;
+    std::string missed;
+
+    MarkWaits(KeldryProcess& run, std::chrono::seconds limit)
+        : keldry(run), deadline(std::chrono::steady_clock::now() + limit)
+    {
+    }
+
+    bool Await(const std::string& mark)
+    {
+        if (AwaitSpriteMark(keldry, mark, deadline))
+            return true;
+        missed = mark;
+        return false;
+    }
+};
+
 }  // namespace E2E

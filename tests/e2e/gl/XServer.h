@@ -109,6 +109,15 @@ inline int RunTool(const std::vector<std::string>& arguments, const std::string&
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs xdotool's actions on the game's window, the only one on the display: the search
+// names it %1 for the actions after it. Waits until the window shows.
+inline int OnGameWindow(const std::string& display, const std::vector<std::string>& actions)
+{
+    std::vector<std::string> arguments = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Ferrowind"};
+    arguments.insert(arguments.end(), actions.begin(), actions.end());
+    return RunTool(arguments, display);
+}
+
 // An X server of our own on a free display, for as long as the object lives.
 class XServer {
 public:
